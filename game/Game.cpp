@@ -1,0 +1,119 @@
+#include "game/Game.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace hopwick {
+
+namespace {
+
+// The number a caption starts with, as a person would read it: optional
+// blanks, sign, digits, fraction and exponent; 0 when there is none.
+double LeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t numberStart = i;
+    const auto isDigit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+    std::size_t digits = 0;
+    while (isDigit(i)) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (isDigit(i)) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t k = i + 1;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        if (isDigit(k)) {
+            while (isDigit(k)) ++k;
+            i = k;
+        }
+    }
+    double value = 0;
+    const auto error = std::from_chars(text.data() + numberStart, text.data() + i, value).ec;
+    // A number too large for a double reads as the largest one, keeping the
+    // score finite.
+    if (error == std::errc::result_out_of_range) {
+        value = std::isinf(value) || value > 1 ? std::numeric_limits<double>::max() : 0;
+    }
+    return negative ? -value : value;
+}
+
+// Plain decimal digits, never an exponent or a thousands separator.
+std::string PlainDecimal(double value) {
+    if (value == 0) return "0";  // also turns -0 into "0"
+    std::array<char, 1100> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+Game::Game(Platform& platform) : platform_(platform) {}
+
+void Game::Form_Load() { LoadLevel1(); }
+
+void Game::AddScore(double points) {
+    scene.lblScore.Caption = PlainDecimal(LeadingNumber(scene.lblScore.Caption) + points);
+}
+
+void Game::EndProgram() {
+    ended_ = true;
+    platform_.EndProgram();
+}
+
+bool Game::HasFirePower() const { return scene.Fireball.FillColor == 33023; }
+
+bool Game::IsBig() const { return scene.Tovik.Width == 615 && scene.Tovik.Height == 855; }
+
+bool Game::IsSmall() const { return scene.Tovik.Width == 495 && scene.Tovik.Height == 615; }
+
+std::span<const Procedure> Procedures() {
+    static constexpr std::array<Procedure, 37> table{{
+        {"Form_Load", &Game::Form_Load},
+        {"Timer1_Timer", &Game::Timer1_Timer},
+        {"CheckLevelEnd", &Game::CheckLevelEnd},
+        {"MoveLifts", &Game::MoveLifts},
+        {"CheckFloors", &Game::CheckFloors},
+        {"CheckBlocks", &Game::CheckBlocks},
+        {"CheckQuestionBlocks", &Game::CheckQuestionBlocks},
+        {"CheckMovingBlocks", &Game::CheckMovingBlocks},
+        {"CheckMushroom", &Game::CheckMushroom},
+        {"CheckFireFlower", &Game::CheckFireFlower},
+        {"CheckLava", &Game::CheckLava},
+        {"CheckWumpet", &Game::CheckWumpet},
+        {"CheckZorbin", &Game::CheckZorbin},
+        {"FireballHitsWumpet", &Game::FireballHitsWumpet},
+        {"FireballHitsZorbin", &Game::FireballHitsZorbin},
+        {"FireballFloors", &Game::FireballFloors},
+        {"FireballBlocks", &Game::FireballBlocks},
+        {"FireballGoldBlocks", &Game::FireballGoldBlocks},
+        {"FireballHitsBoss", &Game::FireballHitsBoss},
+        {"CheckBossAttack", &Game::CheckBossAttack},
+        {"CheckBoss", &Game::CheckBoss},
+        {"KillWumpet", &Game::KillWumpet},
+        {"KillZorbin", &Game::KillZorbin},
+        {"HitBoss", &Game::HitBoss},
+        {"LoadLevel1", &Game::LoadLevel1},
+        {"LoadLevel2", &Game::LoadLevel2},
+        {"LoadLevel3", &Game::LoadLevel3},
+        {"LoadLevel4", &Game::LoadLevel4},
+        {"HideBlocks", &Game::HideBlocks},
+        {"HideQuestionBlocks", &Game::HideQuestionBlocks},
+        {"HideEnemies", &Game::HideEnemies},
+        {"HidePowerUps", &Game::HidePowerUps},
+        {"HideMovingBlocks", &Game::HideMovingBlocks},
+        {"LoseLife", &Game::LoseLife},
+        {"mnuExit_Click", &Game::mnuExit_Click},
+        {"mnuHTP_Click", &Game::mnuHTP_Click},
+        {"mnuAbout_Click", &Game::mnuAbout_Click},
+    }};
+    return table;
+}
+
+}  // namespace hopwick

@@ -1,0 +1,26 @@
+#include "game/Game.h"
+#include "scene/Convert.h"
+
+namespace hopwick {
+
+namespace {
+
+// The fireball bounces off the top face of terrain, losing a fifth of its
+// speed, and passes through sides and undersides.
+void Bounce(SceneObject& fireball, std::int16_t& fireYSpeed, std::span<const SceneObject> terrain) {
+    for (const SceneObject& object : terrain) {
+        if (Contact(fireball, object) != Side::Above) continue;
+        fireYSpeed = ToInt16(fireYSpeed * -0.8);
+        fireball.Top = ToFloat(static_cast<double>(object.Top) - fireball.Height);
+    }
+}
+
+}  // namespace
+
+void Game::FireballFloors() { Bounce(scene.Fireball, FireYSpeed, scene.shpFloor); }
+
+void Game::FireballBlocks() { Bounce(scene.Fireball, FireYSpeed, scene.shpBlock); }
+
+void Game::FireballGoldBlocks() { Bounce(scene.Fireball, FireYSpeed, scene.shpGoldBlock); }
+
+}  // namespace hopwick

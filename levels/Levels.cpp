@@ -1,0 +1,131 @@
+#include "game/Game.h"
+
+namespace hopwick {
+
+namespace {
+
+constexpr OleColor kYellow = 0x0000FFFF;
+constexpr OleColor kGrey = 0x00808080;
+constexpr OleColor kBlack = 0;
+
+void PlaceAt(SceneObject& object, float left, float top) {
+    object.Left = left;
+    object.Top = top;
+}
+
+}  // namespace
+
+void Game::LoadLevel1() {
+    Scene& s = scene;
+    PlaceAt(s.Tovik, 2520, 4440);
+    PlaceAt(s.shpBlock[0], 6240, 3840);
+    PlaceAt(s.shpBlock[1], 7320, 3720);
+    static constexpr float kBrickLefts[] = {9000, 9720, 10440, 13320, 14040, 14760, 15480};
+    for (std::size_t i = 2; i < s.shpBlock.size(); ++i) PlaceAt(s.shpBlock[i], kBrickLefts[i - 2], 3480);
+    for (SceneObject& brick : s.shpBlock) brick.Visible = true;
+
+    // Question block 0 keeps its place; blocks 1 to 4 and their faces move.
+    static constexpr float kQuestionLefts[] = {11160, 11880, 12600, 16200};
+    for (std::size_t i = 1; i < s.shpGoldBlock.size(); ++i) PlaceAt(s.shpGoldBlock[i], kQuestionLefts[i - 1], 3480);
+    for (SceneObject& block : s.shpGoldBlock) block.FillColor = kYellow;
+    for (std::size_t i = 1; i < s.lblQ.size(); ++i) PlaceAt(s.lblQ[i], kQuestionLefts[i - 1], 3480);
+    for (SceneObject& face : s.lblQ) face.Visible = true;
+
+    PlaceAt(s.Wumpet, 16200, 4560);
+    s.Wumpet.Visible = true;
+    PlaceAt(s.imgFF, 8400, 3000);
+    s.imgFF.Visible = false;
+    PlaceAt(s.imgMushroom, 11280, 3000);
+    s.imgMushroom.Visible = false;
+}
+
+void Game::LoadLevel2() {
+    Scene& s = scene;
+    s.shpFloor[0].Top = 5220;
+    s.shpFloor[1].Top = 5220;
+    s.shpLava.Top = 5040;
+    s.shpLava.Left = 0;
+    s.shpLava.Width = 19095;
+    Form1.Caption = "Level 1-2";
+    PlaceAt(s.Tovik, 1200, 3120);
+    PlaceAt(s.MovingBlock[0], 240, 3480);
+    PlaceAt(s.MovingBlock[1], 4680, -375);
+    PlaceAt(s.MovingBlock[2], 9720, -375);
+    PlaceAt(s.MovingBlock[3], 14160, -375);
+    PlaceAt(s.MovingBlock[4], 15960, 3480);
+    HideBlocks();
+    HideQuestionBlocks();
+    HideEnemies();
+    HidePowerUps();
+}
+
+void Game::LoadLevel3() {
+    Scene& s = scene;
+    s.shpFloor[0].Width = 19095;
+    s.shpFloor[0].Top = 5040;
+    s.shpFloor[0].FillColor = kGrey;
+    // The ceiling: floors 1 to 4 stacked from the top of the hall.
+    static constexpr float kCeilingTops[] = {1440, 960, 480, 0};
+    for (std::size_t i = 1; i < s.shpFloor.size(); ++i) {
+        SceneObject& floor = s.shpFloor[i];
+        floor.Left = 0;
+        floor.Top = kCeilingTops[i - 1];
+        floor.Width = 19095;
+        floor.FillColor = kGrey;
+    }
+    s.shpLava.Top = 10000;
+    Form1.Caption = "Level 1-3";
+    Form1.BackColor = kBlack;
+    for (SceneObject* label : {&s.lblMessage, &s.lblScores, &s.lblScore}) label->BackColor = kGrey;
+    s.Tovik.Left = 1200;
+    PlaceAt(s.Boss, 17280, 3840);
+    HideBlocks();
+
+    static constexpr float kQuestionLefts[] = {16320, 14880, 15600};
+    for (std::size_t i = 0; i < 3; ++i) PlaceAt(s.shpGoldBlock[i], kQuestionLefts[i], 3840);
+    s.shpGoldBlock[3].Top = 10000;
+    s.shpGoldBlock[4].Top = 10000;
+    for (std::size_t i = 0; i < 3; ++i) s.shpGoldBlock[i].FillColor = kYellow;
+    for (std::size_t i = 0; i < 3; ++i) PlaceAt(s.lblQ[i], s.shpGoldBlock[i].Left, s.shpGoldBlock[i].Top);
+    s.lblQ[3].Top = 10000;
+    s.lblQ[4].Top = 10000;
+    for (std::size_t i = 0; i < 3; ++i) s.lblQ[i].Visible = true;
+
+    PlaceAt(s.Wumpet, 10000, 4560);
+    s.Wumpet.Visible = true;
+    PlaceAt(s.Zorbin, 15240, 4320);
+    s.Zorbin.Visible = true;
+    PlaceAt(s.imgFF, 16440, 3360);
+    s.imgFF.Visible = false;
+    PlaceAt(s.imgMushroom, 15000, 3360);
+    s.imgMushroom.Visible = false;
+    HideMovingBlocks();
+}
+
+void Game::LoadLevel4() {
+    Scene& s = scene;
+    s.shpFloor[0].Width = 12735;
+    s.shpFloor[0].FillColor = kGrey;
+    s.shpFloor[1].Top = 10000;
+    s.shpFloor[2].Top = 10000;
+    s.shpLava.Top = 5520;
+    Form1.Caption = "Level 1-4";
+    Form1.BackColor = kBlack;
+    Form1.Width = 11610;
+    BossJumpHits = 0;
+    BossFireHits = 0;
+    for (SceneObject* label : {&s.lblMessage, &s.lblScores, &s.lblScore}) label->BackColor = kGrey;
+    s.Tovik.Left = 1200;
+    PlaceAt(s.Boss, 10000, 3960);
+    static constexpr float kVolleyTops[] = {3960, 4220, 3500};
+    for (std::size_t i = 0; i < s.BossAttack.size(); ++i) {
+        PlaceAt(s.BossAttack[i], s.Boss.Left - 855, kVolleyTops[i]);
+    }
+    HideBlocks();
+    HideQuestionBlocks();
+    HideEnemies();
+    HideMovingBlocks();
+    HidePowerUps();
+}
+
+}  // namespace hopwick

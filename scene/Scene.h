@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "scene/SceneObject.h"
+
+namespace hopwick {
+
+inline constexpr std::size_t kObjectCount = 45;
+
+// Every object of the window, as named members so the game reaches them
+// without look-ups. A default-constructed Scene holds the design layout.
+struct Scene {
+    Scene();
+
+    std::array<SceneObject, 3> BossAttack;
+    std::array<SceneObject, 5> shpFloor;
+    std::array<SceneObject, 5> MovingBlock;
+    SceneObject imgMushroom;
+    SceneObject imgFF;
+    SceneObject TovikRight;
+    SceneObject TovikLeft;
+    SceneObject Boss;
+    SceneObject Zorbin;
+    SceneObject Wumpet;
+    SceneObject shpLava;
+    SceneObject Tovik;
+    SceneObject Fireball;
+    SceneObject lblScore;
+    SceneObject lblScores;
+    SceneObject lblMessage;
+    std::array<SceneObject, 9> shpBlock;
+    std::array<SceneObject, 5> lblQ;
+    std::array<SceneObject, 5> shpGoldBlock;
+
+    // The objects in draw order: element 0 is drawn last, on top of all
+    // others; element 44 is drawn first. The pointers refer into this scene.
+    using DrawList = std::array<SceneObject*, kObjectCount>;
+    using ConstDrawList = std::array<const SceneObject*, kObjectCount>;
+    DrawList DrawOrder();
+    ConstDrawList DrawOrder() const;
+
+    // Look an object up by name and array index (-1 for single objects).
+    SceneObject* Find(std::string_view name, int index = -1);
+    const SceneObject* Find(std::string_view name, int index = -1) const;
+};
+
+}  // namespace hopwick
