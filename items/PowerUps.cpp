@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "scene/Rect.h"
 
 namespace hopwick {
 
@@ -8,7 +9,8 @@ constexpr float kCollectedLeft = -1000000;
 
 void Game::CheckMushroom() {
     SceneObject& mushroom = scene.imgMushroom;
-    if (!Contact(scene.Tovik, mushroom)) return;
+    // Every side acts alike, so the overlap alone decides.
+    if (!Overlaps(scene.Tovik, mushroom)) return;
     if (mushroom.Visible) {
         scene.Tovik.Width = 615;
         scene.Tovik.Height = 855;
