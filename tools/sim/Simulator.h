@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "game/Game.h"
+
+namespace hopwick::sim {
+
+// Paints the drawing surface of `game` into a PNG file; false with a reason
+// in `error` when it cannot.
+using RenderFunction = std::function<bool(const Game& game, const std::string& path, std::string& error)>;
+
+// Exit statuses of a run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 2;
+
+// Runs the commands of `script` against a freshly started game: results and
+// events go to `out`, the one error that stops a run to `err`. Without a
+// `render` function the render command is an error. Returns the exit status.
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render = {});
+
+}  // namespace hopwick::sim

@@ -1,0 +1,160 @@
+#include "sim/Values.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace hopwick::sim {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips a run of digits from `i`; false when there is none.
+bool SkipDigits(std::string_view text, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i > start;
+}
+
+bool IsDecimalNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    if (!SkipDigits(text, i)) return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!SkipDigits(text, i)) return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!SkipDigits(text, i)) return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+std::string FormatTwips(float value) {
+    // Whole floats up to 3.4e38 have 39 digits; fractions of floats below
+    // 2^23 (all larger floats are whole) at most about 50 characters.
+    std::array<char, 128> buffer{};
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    const bool whole = std::isfinite(value) && value == std::trunc(value);
+    // With a precision, to_chars prints the exact value of the double.
+    const auto result = whole ? std::to_chars(first, last, static_cast<double>(value), std::chars_format::fixed, 0)
+                              : std::to_chars(first, last, value, std::chars_format::fixed);
+    return std::string(first, result.ptr);
+}
+
+float ParseTwips(std::string_view text) {
+    // Checking the form first keeps out inf, nan, hex floats and the like.
+    if (!IsDecimalNumber(text)) throw ScriptError("expected a number of twips, not " + Shown(text));
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw ScriptError(Shown(text) + " is out of the range of a 32-bit float");
+    }
+    return value;
+}
+
+std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max) {
+    std::size_t i = text.starts_with('-') ? 1 : 0;
+    if (!SkipDigits(text, i) || i != text.size()) throw ScriptError("expected a whole number, not " + Shown(text));
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || value < min || value > max) {
+        throw ScriptError(Shown(text) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
+                          ")");
+    }
+    return value;
+}
+
+std::uint64_t ParseCount(std::string_view text) {
+    std::size_t i = 0;
+    if (!SkipDigits(text, i) || i != text.size()) {
+        throw ScriptError("expected a count (digits only), not " + Shown(text));
+    }
+    std::uint64_t value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{}) {
+        throw ScriptError(Shown(text) + " is too large");
+    }
+    return value;
+}
+
+OleColor ParseColour(std::string_view text) {
+    if (!text.starts_with("&H") && !text.starts_with("&h")) {
+        return static_cast<OleColor>(ParseInteger(text, 0, std::numeric_limits<OleColor>::max()));
+    }
+    std::string_view digits = text.substr(2);
+    if (digits.ends_with('&')) digits.remove_suffix(1);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    // from_chars would also take a sign; a colour has none.
+    if (digits.empty() || digits.front() == '-' || end != digits.data() + digits.size()) {
+        throw ScriptError("expected a colour like &H0000FFFF&, not " + Shown(text));
+    }
+    if (error != std::errc{} || value > std::numeric_limits<OleColor>::max()) {
+        throw ScriptError(Shown(text) + " is out of range for a colour");
+    }
+    return static_cast<OleColor>(value);
+}
+
+bool ParseBool(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    throw ScriptError("expected true or false, not " + Shown(text));
+}
+
+std::string_view FormatBool(bool value) { return value ? "true" : "false"; }
+
+std::string QuoteText(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\n': quoted += "\\n"; break;
+        default: quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+PictureId ParsePicture(std::string_view text) {
+    std::string names;
+    for (int i = static_cast<int>(PictureId::Tovik); i <= static_cast<int>(PictureId::imgFF); ++i) {
+        const auto id = static_cast<PictureId>(i);
+        if (PictureName(id) == text) return id;
+        names += names.empty() ? "" : ", ";
+        names += PictureName(id);
+    }
+    throw ScriptError("no picture is called " + Shown(text) + " (pictures: " + names + ")");
+}
+
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string shown = "\"";
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+    }
+    shown += '"';
+    if (text.size() > kLongest) shown += "...";
+    return shown;
+}
+
+}  // namespace hopwick::sim
