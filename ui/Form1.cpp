@@ -1,0 +1,284 @@
+#include "ui/Form1.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <bit>
+
+#include "scene/Convert.h"
+
+namespace hopwick {
+
+// The drawing surface: a fixed 1272 x 368 pixel widget that paints the scene.
+class Surface final : public QWidget {
+public:
+    Surface(const Game& game, ScenePainter& painter, QWidget* parent)
+        : QWidget(parent), game_(game), painter_(painter) {
+        setObjectName(QStringLiteral("surface"));
+        setFixedSize(kSurfaceWidth, kSurfaceHeight);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter_.Paint(painter, game_);
+    }
+
+private:
+    const Game& game_;
+    ScenePainter& painter_;
+};
+
+namespace {
+
+// After a stall (a busy machine, a dragged window) run at most this many
+// ticks at once, then carry on from the new time.
+constexpr std::int64_t kMostCatchUp = 3;
+
+// The game's virtual-key codes for the keys it reacts to, 0 for the rest.
+int VirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Space: return kKeySpace;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    default: return 0;
+    }
+}
+
+QString BoxText(std::string_view text) {
+    // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"),
+                                                                                          QStringLiteral("\n"));
+}
+
+}  // namespace
+
+Form1::Form1(Ticking ticking, QWidget* parent)
+    : QMainWindow(parent), game_(*this), ticking_(ticking == Ticking::On) {
+    setObjectName(QStringLiteral("Form1"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* howToPlay = help->addAction(QStringLiteral("How To Play"));
+    howToPlay->setObjectName(QStringLiteral("mnuHTP"));
+    QAction* about = help->addAction(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(exit, &QAction::triggered, this, [this] { Run([this] { game_.mnuExit_Click(); }); });
+    connect(howToPlay, &QAction::triggered, this, [this] { Run([this] { game_.mnuHTP_Click(); }); });
+    connect(about, &QAction::triggered, this, [this] { Run([this] { game_.mnuAbout_Click(); }); });
+
+    // The surface keeps its size; the viewport around it is as wide as the
+    // window's width allows and cuts the surface off on the right.
+    viewport_ = new QWidget(this);
+    viewport_->setObjectName(QStringLiteral("viewport"));
+    viewport_->setFocusPolicy(Qt::NoFocus);
+    viewport_->setFixedSize(kSurfaceWidth, kSurfaceHeight);
+    surface_ = new Surface(game_, painter_, viewport_);
+    setCentralWidget(viewport_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &Form1::OnTimer);
+
+    Run([this] { game_.Form_Load(); });
+}
+
+Form1::~Form1() = default;
+
+QWidget* Form1::surface() const { return surface_; }
+
+void Form1::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    adjustSize();
+    const QRect area = screen->availableGeometry();
+    move(area.left() + std::max(0, (area.width() - frameGeometry().width()) / 2), area.top());
+}
+
+template <typename Handler>
+void Form1::Run(Handler&& handler) {
+    if (ended_ || busy_ > 0) return;
+    ++busy_;
+    boxShown_ = false;
+    handler();
+    --busy_;
+    if (ended_) return;
+    const bool hadBox = boxShown_;
+    SyncWindow();
+    surface_->update();
+    // Time spent in a box is not made up for afterwards.
+    if (hadBox) RestartSchedule();
+    if (releasePending_) DeliverReleases();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    setFocus(Qt::ActiveWindowFocusReason);
+    if (ticking_ && !clock_.isValid() && !ended_) {
+        clock_.start();
+        RestartSchedule();
+    }
+}
+
+void Form1::RestartSchedule() {
+    if (!ticking_ || ended_ || !clock_.isValid()) return;
+    scheduleStart_ = clock_.nsecsElapsed();
+    ticksScheduled_ = 0;
+    Schedule();
+}
+
+void Form1::Schedule() {
+    const std::int64_t next = scheduleStart_ + ticksScheduled_ * kTickNanoseconds;
+    const std::int64_t wait = next - clock_.nsecsElapsed();
+    // Whole milliseconds, rounded up: never early, and the schedule itself
+    // keeps the average at exactly 64 a second.
+    timer_.start(wait <= 0 ? 0 : static_cast<int>((wait + 999'999) / 1'000'000));
+}
+
+void Form1::OnTimer() {
+    // Inside a box or a handler no tick runs; the handler restarts the
+    // schedule when it is done.
+    if (ended_ || !ticking_ || busy_ > 0) return;
+    const std::int64_t now = clock_.nsecsElapsed();
+    std::int64_t due = (now - scheduleStart_) / kTickNanoseconds + 1 - ticksScheduled_;
+    if (due > kMostCatchUp) {
+        ticksScheduled_ += due - kMostCatchUp;
+        due = kMostCatchUp;
+    }
+    for (; due > 0; --due) {
+        ++ticksScheduled_;
+        bool boxOpened = false;
+        Run([&] {
+            game_.Timer1_Timer();
+            ++tickCount_;
+            boxOpened = boxShown_;
+        });
+        if (ended_ || boxOpened) return;  // a box restarts the schedule itself
+    }
+    Schedule();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const int code = VirtualKey(event->key());
+    if (code == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
+    // Automatic repeats count as fresh presses.
+    Run([this, code] { game_.Form_KeyDown(code); });
+}
+
+void Form1::keyReleaseEvent(QKeyEvent* event) {
+    const int code = VirtualKey(event->key());
+    if (code == 0) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // X11 reports a held key as press/release pairs marked as repeats; only
+    // the real release lets go of the key.
+    if (event->isAutoRepeat()) return;
+    held_.erase(std::remove(held_.begin(), held_.end(), code), held_.end());
+    Run([this, code] { game_.Form_KeyUp(code); });
+}
+
+void Form1::focusOutEvent(QFocusEvent* event) {
+    QMainWindow::focusOutEvent(event);
+    ReleaseHeldKeys();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+}
+
+// The keyboard went elsewhere (a box, a menu, another window) with keys
+// still down: their releases will not come here, so the player has let go.
+void Form1::ReleaseHeldKeys() {
+    if (held_.empty()) return;
+    releasePending_ = true;
+    if (busy_ == 0) DeliverReleases();
+}
+
+void Form1::DeliverReleases() {
+    releasePending_ = false;
+    const std::vector<int> keys = std::move(held_);
+    held_.clear();
+    for (int code : keys) Run([this, code] { game_.Form_KeyUp(code); });
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closed by the window's own means: nothing of the game runs any more.
+    ended_ = true;
+    timer_.stop();
+    QMainWindow::closeEvent(event);
+}
+
+void Form1::ShowMessage(std::string_view title, std::string_view text) {
+    timer_.stop();
+    QMessageBox box(QMessageBox::NoIcon, BoxText(title), BoxText(text), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("message"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    ++busy_;
+    box.exec();
+    --busy_;
+    boxShown_ = true;
+    // Called from outside a handler: pick the game up again here.
+    if (busy_ == 0 && !ended_) {
+        RestartSchedule();
+        if (releasePending_) DeliverReleases();
+    }
+}
+
+void Form1::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    timer_.stop();
+    emit programEnded();
+    close();
+}
+
+float Form1::WindowTop() const {
+    // Wayland does not tell a window where it is.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
+    return static_cast<float>(frameGeometry().top() * kTwipsPerPixel);
+}
+
+void Form1::SyncWindow() {
+    if (game_.Form1.Caption != shownCaption_) {
+        shownCaption_ = game_.Form1.Caption;
+        setWindowTitle(QString::fromStdString(shownCaption_));
+    }
+    const float width = game_.Form1.Width;
+    if (std::bit_cast<std::uint32_t>(width) != std::bit_cast<std::uint32_t>(shownWidth_)) {
+        shownWidth_ = width;
+        // The game sets the outer width; the frame's sides take their share.
+        const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
+        const int client = ToInt32(static_cast<double>(width) / kTwipsPerPixel) - frame;
+        viewport_->setFixedWidth(std::clamp(client, 1, kSurfaceWidth));
+    }
+}
+
+}  // namespace hopwick

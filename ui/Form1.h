@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/Platform.h"
+#include "ui/Render.h"
+
+class QAction;
+class QMenu;
+
+namespace hopwick {
+
+class Surface;
+
+// The game's one window: menu bar, drawing surface, keys, the tick timer and
+// the message boxes. Every event reaches the game through one guarded entry,
+// so no handler ever runs inside another and none runs while a box is open.
+class Form1 final : public QMainWindow, public Platform {
+    Q_OBJECT
+
+public:
+    enum class Ticking { On, Off };
+
+    // With Ticking::Off no timer runs (tests drive the game themselves).
+    explicit Form1(Ticking ticking = Ticking::On, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Game& game() { return game_; }
+    const Game& game() const { return game_; }
+    QWidget* surface() const;
+
+    // Ticks run so far.
+    std::uint64_t tickCount() const { return tickCount_; }
+
+    // Opens near the top of the screen, where the lifts have the whole play
+    // area to rise through.
+    void PlaceOnScreen();
+
+    // Platform.
+    void ShowMessage(std::string_view title, std::string_view text) override;
+    void EndProgram() override;
+    float WindowTop() const override;
+
+    // The game's ticks are 1/64 s apart.
+    static constexpr std::int64_t kTickNanoseconds = 15'625'000;
+
+signals:
+    void programEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    template <typename Handler>
+    void Run(Handler&& handler);
+    void OnTimer();
+    void Schedule();
+    void RestartSchedule();
+    void ReleaseHeldKeys();
+    void DeliverReleases();
+    void SyncWindow();
+
+    Game game_;
+    ScenePainter painter_;
+    Surface* surface_ = nullptr;
+    QWidget* viewport_ = nullptr;
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool ticking_ = true;
+    std::int64_t scheduleStart_ = 0;  // ns on clock_ of the schedule's tick 0
+    std::int64_t ticksScheduled_ = 0;  // ticks of the schedule already run
+    std::uint64_t tickCount_ = 0;
+
+    int busy_ = 0;             // handlers running (a box may be open inside one)
+    bool boxShown_ = false;    // a box was open during the current handler
+    bool ended_ = false;
+    std::vector<int> held_;    // game keys down, in the order pressed
+    bool releasePending_ = false;
+
+    std::string shownCaption_;
+    float shownWidth_ = -1;
+};
+
+}  // namespace hopwick

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "game/Game.h"
+
+class QPainter;
+
+namespace hopwick {
+
+// The drawing surface: 19080 x 5520 twips at 15 twips to a pixel.
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kSurfaceWidth = 1272;
+inline constexpr int kSurfaceHeight = 368;
+
+QColor ToQColor(OleColor colour);
+
+// The pixel rectangle of an object: each edge converted on its own (halves to
+// even), so objects that meet in twips meet on screen.
+QRect PixelRect(const SceneObject& object);
+
+// Paints the scene as the window shows it. Holds the decoded pictures and
+// their scaled copies, so keep one painter for as long as frames are drawn.
+class ScenePainter {
+public:
+    ScenePainter();
+
+    // Paints onto a painter whose origin is the top-left corner of the
+    // drawing surface.
+    void Paint(QPainter& painter, const Game& game);
+    void Paint(QPainter& painter, const Scene& scene, OleColor background);
+
+    // The whole drawing surface as an image.
+    QImage Render(const Game& game);
+
+private:
+    void PaintShape(QPainter& painter, const SceneObject& object, const QRect& rect);
+    void PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect);
+    void PaintPicture(QPainter& painter, const SceneObject& object, const QRect& rect);
+    const QImage& Scaled(PictureId picture, QSize size);
+
+    static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::imgFF) + 1;
+    std::array<QImage, kPictureCount> sources_;
+
+    struct Key {
+        PictureId picture;
+        int width;
+        int height;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    std::unordered_map<Key, QImage, KeyHash> scaled_;
+};
+
+// Renders the drawing surface for `game` and writes it as a PNG. Works
+// without a window: when the program has no QGuiApplication yet, one is
+// made on the offscreen platform. False with a reason on failure.
+bool RenderPng(const Game& game, const std::string& path, std::string& error);
+
+}  // namespace hopwick
