@@ -1,0 +1,390 @@
+// Question blocks, the two power-ups and the fireball's bounces.
+
+#include <vector>
+
+#include "GameFixture.h"
+
+namespace hopwick::test {
+namespace {
+
+constexpr OleColor kFresh = 0x0000FFFF;  // 65535
+constexpr OleColor kUsed = 0x0000C0C0;   // 49344
+constexpr OleColor kRed = 255;
+constexpr OleColor kOrange = 33023;
+
+// --- Question blocks ------------------------------------------------------
+
+class QuestionBlockTest : public GameTest {
+protected:
+    // Puts the player 5 twips into the underside of question block i,
+    // rising, well inside the block's width.
+    void UnderBlock(int i) {
+        const SceneObject& block = scene.shpGoldBlock[i];
+        PlacePlayer(block.Left + 60, block.Top + block.Height - 5);
+        game.YSpeed = -20;
+    }
+    void Bump(int i) {
+        UnderBlock(i);
+        game.CheckQuestionBlocks();
+    }
+};
+
+TEST_F(QuestionBlockTest, FreshAfterSetUp) {
+    EXPECT_EQ(kFresh, 65535u);
+    EXPECT_EQ(kUsed, 49344u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scene.shpGoldBlock[i].FillColor, kFresh);
+        EXPECT_TRUE(scene.lblQ[i].Visible);
+        EXPECT_EQ(scene.lblQ[i].Caption, "?");
+    }
+}
+
+TEST_F(QuestionBlockTest, BumpUsesTheBlockAndReleasesByIndex) {
+    for (int i = 0; i < 5; ++i) {
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "block " << i << (big ? " big" : " small"));
+            game.LoadLevel1();
+            scene.Tovik.Width = big ? 615 : 495;
+            scene.Tovik.Height = big ? 855 : 615;
+            scene.lblScore.Caption = "0";
+            UnderBlock(i);
+            const float left = scene.Tovik.Left;
+            const float blockLeft = scene.shpGoldBlock[i].Left;
+            const float blockTop = scene.shpGoldBlock[i].Top;
+
+            game.CheckQuestionBlocks();
+
+            for (int j = 0; j < 5; ++j) {
+                EXPECT_EQ(scene.shpGoldBlock[j].FillColor, j == i ? kUsed : kFresh) << "block " << j;
+                EXPECT_EQ(scene.lblQ[j].Visible, j != i) << "label " << j;
+                EXPECT_TRUE(scene.shpGoldBlock[j].Visible) << "block " << j;
+            }
+            EXPECT_EQ(scene.shpGoldBlock[i].Left, blockLeft);
+            EXPECT_EQ(scene.shpGoldBlock[i].Top, blockTop);
+            EXPECT_EQ(scene.Tovik.Top, blockTop + 375);
+            EXPECT_EQ(scene.Tovik.Left, left);
+            EXPECT_EQ(scene.Tovik.Height, big ? 855 : 615);
+            EXPECT_EQ(game.YSpeed, 0);
+            EXPECT_EQ(scene.lblScore.Caption, "100");
+            EXPECT_EQ(scene.imgFF.Visible, i == 0);
+            EXPECT_EQ(scene.imgMushroom.Visible, i == 1);
+            // Released items show where the set-up left them.
+            EXPECT_EQ(scene.imgFF.Left, 8400);
+            EXPECT_EQ(scene.imgMushroom.Left, 11280);
+        }
+    }
+}
+
+TEST_F(QuestionBlockTest, UsedBlockScoresAgainAndReleasesAgain) {
+    Bump(1);
+    ASSERT_TRUE(scene.imgMushroom.Visible);
+    // The mushroom collected: hidden, far to the left.
+    scene.imgMushroom.Visible = false;
+    scene.imgMushroom.Left = -1000000;
+
+    Bump(1);
+    EXPECT_EQ(scene.lblScore.Caption, "200");
+    EXPECT_EQ(scene.shpGoldBlock[1].FillColor, kUsed);
+    EXPECT_TRUE(scene.imgMushroom.Visible);
+    EXPECT_EQ(scene.imgMushroom.Left, -1000000);
+
+    scene.imgMushroom.Visible = false;
+    Bump(3);  // any block re-releases the items of used blocks 0 and 1
+    EXPECT_EQ(scene.lblScore.Caption, "300");
+    EXPECT_TRUE(scene.imgMushroom.Visible);
+    EXPECT_EQ(scene.imgMushroom.Left, -1000000);
+    EXPECT_FALSE(scene.imgFF.Visible);
+}
+
+TEST_F(QuestionBlockTest, LandingAndSidesLeaveTheBlockAlone) {
+    Bump(2);
+    const SceneObject& block = scene.shpGoldBlock[2];  // 11880, 3480
+    // Landing on the used block.
+    PlacePlayer(11900, 3480 - 615 + 6);
+    game.YSpeed = 6;
+    game.XSpeed = 50;
+    game.CheckQuestionBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 3480 - 615);
+    EXPECT_EQ(game.YSpeed, 0);
+    EXPECT_EQ(game.XSpeed, 50);
+    // Running into a fresh block's right side.
+    PlacePlayer(16200 + 735 - 30, 3400);
+    game.YSpeed = 4;
+    game.XSpeed = -50;
+    game.CheckQuestionBlocks();
+    EXPECT_EQ(game.XSpeed, 0);
+    EXPECT_EQ(game.YSpeed, 4);
+    EXPECT_EQ(scene.Tovik.Left, 16905);
+    EXPECT_EQ(scene.shpGoldBlock[4].FillColor, kFresh);
+    EXPECT_TRUE(scene.lblQ[4].Visible);
+    EXPECT_EQ(scene.lblScore.Caption, "100");
+    EXPECT_EQ(block.FillColor, kUsed);
+}
+
+TEST_F(QuestionBlockTest, HiddenLabelAndColourDoNotMakeABlockPassable) {
+    scene.lblQ[3].Visible = false;
+    scene.shpGoldBlock[3].Visible = false;
+    PlacePlayer(12700, 3480 - 615 + 2);
+    game.YSpeed = 2;
+    game.CheckQuestionBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 3480 - 615);
+    EXPECT_EQ(game.YSpeed, 0);
+}
+
+// --- Power-ups ----------------------------------------------------------------
+
+enum class Form { Small, Big, Fire };
+const char* FormName(Form f) { return f == Form::Small ? "small" : f == Form::Big ? "big" : "fire"; }
+const char* SideName(Side s) {
+    switch (s) {
+    case Side::Above: return "from above";
+    case Side::Below: return "from below";
+    case Side::Right: return "from the right";
+    case Side::Left: return "from the left";
+    }
+    return "?";
+}
+constexpr Side kSides[] = {Side::Above, Side::Below, Side::Right, Side::Left};
+
+class PowerUpTest : public GameTest {
+protected:
+    void SetForm(Form form) {
+        scene.Tovik.Width = 495;
+        scene.Tovik.Height = 615;
+        scene.Fireball.FillColor = kRed;
+        if (form == Form::Big) MakeBig();
+        if (form == Form::Fire) MakeFire();
+    }
+    // Puts the player 5 twips into `item` on the given side.
+    void Touch(const SceneObject& item, Side side) {
+        const float w = scene.Tovik.Width;
+        const float h = scene.Tovik.Height;
+        switch (side) {
+        case Side::Above: PlacePlayer(item.Left, item.Top - h + 5); break;
+        case Side::Below: PlacePlayer(item.Left, item.Top + item.Height - 5); break;
+        case Side::Right: PlacePlayer(item.Left + item.Width - 5, item.Top); break;
+        case Side::Left: PlacePlayer(item.Left - w + 5, item.Top); break;
+        }
+        ASSERT_EQ(Contact(scene.Tovik, item), side);
+    }
+};
+
+TEST_F(PowerUpTest, MushroomByFormAndSide) {
+    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
+        for (Side side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+            game.LoadLevel1();  // mushroom hidden at 11280, 3000
+            scene.imgMushroom.Visible = true;
+            scene.lblScore.Caption = "0";
+            SetForm(form);
+            Touch(scene.imgMushroom, side);
+            const float left = scene.Tovik.Left;
+            const float top = scene.Tovik.Top;
+
+            game.CheckMushroom();
+
+            EXPECT_EQ(scene.Tovik.Width, 615);
+            EXPECT_EQ(scene.Tovik.Height, 855);
+            EXPECT_EQ(scene.Tovik.Left, left);
+            EXPECT_EQ(scene.Tovik.Top, top);
+            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Fire ? kOrange : kRed);
+            EXPECT_FALSE(scene.imgMushroom.Visible);
+            EXPECT_EQ(scene.imgMushroom.Left, -1000000);
+            EXPECT_EQ(scene.imgMushroom.Top, 3000);
+            EXPECT_EQ(scene.lblScore.Caption, form == Form::Fire ? "800" : "300");
+        }
+    }
+}
+
+TEST_F(PowerUpTest, HiddenMushroomPaysOnlyAFirePlayer) {
+    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
+        SCOPED_TRACE(FormName(form));
+        game.LoadLevel1();
+        scene.lblScore.Caption = "0";
+        SetForm(form);
+        Touch(scene.imgMushroom, Side::Above);
+        const float width = scene.Tovik.Width;
+        game.CheckMushroom();
+        game.CheckMushroom();
+        EXPECT_EQ(scene.Tovik.Width, width);
+        EXPECT_FALSE(scene.imgMushroom.Visible);
+        EXPECT_EQ(scene.imgMushroom.Left, 11280);
+        EXPECT_EQ(scene.lblScore.Caption, form == Form::Fire ? "1000" : "0");
+    }
+}
+
+TEST_F(PowerUpTest, FirePlayerOnBlockOneEarnsFromTheHiddenMushroomEveryTick) {
+    // The hidden mushroom reaches 15 twips into question block 1's top.
+    MakeFire();
+    PlacePlayer(11300, 3480 - 855);
+    Ticks(3);
+    EXPECT_EQ(scene.Tovik.Top, 3480 - 855);
+    EXPECT_EQ(scene.lblScore.Caption, "1500");
+    EXPECT_FALSE(scene.imgMushroom.Visible);
+}
+
+TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
+    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
+        for (Side side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+            game.LoadLevel1();  // flower hidden at 8400, 3000
+            scene.imgFF.Visible = true;
+            scene.lblScore.Caption = "0";
+            SetForm(form);
+            Touch(scene.imgFF, side);
+            const float left = scene.Tovik.Left;
+            const float top = scene.Tovik.Top;
+
+            game.CheckFireFlower();
+
+            const bool nearLeft = form == Form::Small ? side == Side::Below : side == Side::Right;
+            EXPECT_EQ(scene.Tovik.Width, 615);
+            EXPECT_EQ(scene.Tovik.Height, 855);
+            EXPECT_EQ(scene.Tovik.Left, left);
+            EXPECT_EQ(scene.Tovik.Top, top);
+            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Small ? kRed : kOrange);
+            EXPECT_FALSE(scene.imgFF.Visible);
+            EXPECT_EQ(scene.imgFF.Left, nearLeft ? -1000 : -1000000);
+            EXPECT_EQ(scene.imgFF.Top, 3000);
+            EXPECT_EQ(scene.lblScore.Caption, "500");
+        }
+    }
+}
+
+TEST_F(PowerUpTest, HiddenFireFlowerDoesNothing) {
+    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
+        for (Side side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+            game.LoadLevel1();
+            scene.lblScore.Caption = "0";
+            SetForm(form);
+            Touch(scene.imgFF, side);
+            const float width = scene.Tovik.Width;
+            game.CheckFireFlower();
+            EXPECT_EQ(scene.Tovik.Width, width);
+            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Fire ? kOrange : kRed);
+            EXPECT_EQ(scene.imgFF.Left, 8400);
+            EXPECT_FALSE(scene.imgFF.Visible);
+            EXPECT_EQ(scene.lblScore.Caption, "0");
+        }
+    }
+}
+
+TEST_F(PowerUpTest, GrowingOnTheGroundSettlesAfterTheNextTick) {
+    PlacePlayer(2520, 4425);
+    game.YSpeed = 0;
+    scene.imgMushroom.Left = 2520 + 495 - 5;  // touching the player's right side
+    scene.imgMushroom.Top = 4425;
+    scene.imgMushroom.Visible = true;
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Height, 855);
+    EXPECT_EQ(scene.Tovik.Top, 4425);
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Top, 4425 - 240);
+    EXPECT_EQ(game.YSpeed, 0);
+}
+
+// --- Fireball against terrain ----------------------------------------------
+
+TEST_F(GameTest, FireballBouncesOffATopFaceLosingAFifth) {
+    const std::int16_t cases[][2] = {
+        {1, -1},  {2, -2},   {3, -2},   {4, -3},  {5, -4}, {6, -5},  {7, -6},           {8, -6},
+        {10, -8}, {20, -16}, {40, -32}, {-1, 1},  {-5, 4}, {31, -25}, {32767, -26214}, {-32768, 26214},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "FireYSpeed " << c[0]);
+        scene.Fireball.Left = 1000;
+        scene.Fireball.Top = 5040 - 255 + 3;  // 3 into the floor's top
+        game.FireYSpeed = c[0];
+        game.FireXSpeed = 40;
+        game.FireballFloors();
+        EXPECT_EQ(game.FireYSpeed, c[1]);
+        EXPECT_EQ(scene.Fireball.Top, 5040 - 255);
+        EXPECT_EQ(scene.Fireball.Left, 1000);
+        EXPECT_EQ(game.FireXSpeed, 40);
+        EXPECT_FALSE(scene.Fireball.Visible);
+    }
+}
+
+TEST_F(GameTest, FireballPassesThroughSidesAndUndersides) {
+    // Brick 0: 6240..7095 x 3840..4095.
+    const struct {
+        const char* what;
+        float left, top;
+    } cases[] = {
+        {"into the left side", 6240 - 255 + 5, 3900},
+        {"into the right side", 7095 - 5, 3900},
+        {"into the underside", 6500, 4095 - 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.Fireball.Left = c.left;
+        scene.Fireball.Top = c.top;
+        scene.Fireball.Visible = true;
+        game.FireYSpeed = 7;
+        game.FireballBlocks();
+        EXPECT_EQ(game.FireYSpeed, 7);
+        EXPECT_EQ(scene.Fireball.Left, c.left);
+        EXPECT_EQ(scene.Fireball.Top, c.top);
+        EXPECT_TRUE(scene.Fireball.Visible);
+    }
+}
+
+TEST_F(GameTest, FireballBouncesOnBrokenBricksAndUsedQuestionBlocks) {
+    scene.shpBlock[2].Visible = false;
+    scene.shpBlock[2].Left = -1000;  // broken: -1000..-265, top 3480
+    scene.Fireball.Left = -900;
+    scene.Fireball.Top = 3480 - 255 + 4;
+    game.FireYSpeed = 10;
+    game.FireballBlocks();
+    EXPECT_EQ(game.FireYSpeed, -8);
+    EXPECT_EQ(scene.Fireball.Top, 3480 - 255);
+
+    scene.shpGoldBlock[1].FillColor = kUsed;  // 11160, 3480
+    scene.lblQ[1].Visible = false;
+    scene.Fireball.Left = 11300;
+    scene.Fireball.Top = 3480 - 255 + 4;
+    game.FireYSpeed = 5;
+    game.FireballGoldBlocks();
+    EXPECT_EQ(game.FireYSpeed, -4);
+    EXPECT_EQ(scene.Fireball.Top, 3480 - 255);
+}
+
+TEST_F(GameTest, HiddenFireballBouncesFromTheStartForEver) {
+    // At rest, its bottom edge 465 above the ground (top 5040).
+    ASSERT_EQ(scene.Fireball.Top, 4320);
+    ASSERT_EQ(game.FireYSpeed, 0);
+    std::vector<int> bounces;
+    for (int tick = 0; tick < 400 && bounces.size() < 16; ++tick) {
+        game.Timer1_Timer();
+        if (game.FireYSpeed < 0 && scene.Fireball.Top == 5040 - 255) bounces.push_back(game.FireYSpeed);
+    }
+    const std::vector<int> expected = {-25, -20, -16, -13, -10, -8, -6, -5, -4, -3, -2, -2, -2, -2, -2, -2};
+    EXPECT_EQ(bounces, expected);
+    EXPECT_FALSE(scene.Fireball.Visible);
+    EXPECT_EQ(scene.Fireball.Left, 2880);
+}
+
+TEST_F(GameTest, HiddenFireballEndsInAFourTickCycle) {
+    Ticks(400);
+    std::vector<float> tops;
+    std::vector<int> speeds;
+    for (int i = 0; i < 8; ++i) {
+        game.Timer1_Timer();
+        tops.push_back(scene.Fireball.Top - 4785);
+        speeds.push_back(game.FireYSpeed);
+    }
+    // The cycle repeats every four ticks whatever its phase.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tops[i], tops[i + 4]);
+        EXPECT_EQ(speeds[i], speeds[i + 4]);
+    }
+    for (float top : tops) {
+        EXPECT_LE(top, 0);
+        EXPECT_GE(top, -1);
+    }
+}
+
+}  // namespace
+}  // namespace hopwick::test

@@ -1,0 +1,317 @@
+// The contact side, the floors and the bricks.
+
+#include <optional>
+
+#include "GameFixture.h"
+
+namespace hopwick::test {
+namespace {
+
+SceneObject Box(float left, float top, float width, float height) {
+    SceneObject o;
+    o.Left = left;
+    o.Top = top;
+    o.Width = width;
+    o.Height = height;
+    return o;
+}
+
+// --- Contact side -----------------------------------------------------------
+
+struct ContactCase {
+    const char* what;
+    SceneObject mover;
+    std::optional<Side> side;
+};
+
+// Depths against the solid 0,0 100 x 100 are written as
+// above / below / right / left.
+TEST(ContactSideTest, LeastDepthWinsTiesGoAboveBelowRightLeft) {
+    const SceneObject solid = Box(0, 0, 100, 100);
+    const ContactCase cases[] = {
+        {"5/145/75/75", Box(25, -45, 50, 50), Side::Above},
+        {"145/5/75/75", Box(25, 95, 50, 50), Side::Below},
+        {"75/75/5/145", Box(95, 25, 50, 50), Side::Right},
+        {"75/75/145/5", Box(-45, 25, 50, 50), Side::Left},
+        {"all four equal", Box(0, 0, 100, 100), Side::Above},
+        {"above = below", Box(-100, 45, 400, 10), Side::Above},
+        {"above = right", Box(95, -45, 50, 50), Side::Above},
+        {"above = left", Box(-45, -45, 50, 50), Side::Above},
+        {"below = right", Box(95, 95, 50, 50), Side::Below},
+        {"below = left", Box(-45, 95, 50, 50), Side::Below},
+        {"right = left", Box(-10, -150, 120, 400), Side::Right},
+        {"edges touch", Box(100, 0, 50, 50), std::nullopt},
+        {"zero width", Box(50, 50, 0, 10), std::nullopt},
+        // Above is 2.5, rounded half to even to 2, which ties with right 2.
+        {"above 2.5 = right 2", Box(98, -7.5f, 10, 10), Side::Above},
+        // Above is 3.5, rounded to 4, more than right 3.
+        {"above 3.5 > right 3", Box(97, -6.5f, 10, 10), Side::Right},
+    };
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Contact(c.mover, solid), c.side);
+    }
+}
+
+TEST(ContactSideTest, DepthsBeyondSixteenBitsSaturateInsteadOfWrapping) {
+    // Above 5, below 15; the side depths are 40000 and would wrap negative.
+    const SceneObject solid = Box(0, 0, 40000, 10);
+    const SceneObject mover = Box(0, -5, 40000, 10);
+    EXPECT_EQ(Contact(mover, solid), Side::Above);
+}
+
+// --- Floors -----------------------------------------------------------------
+
+// Level 1-1 has floors 0 and 1 at 0, 5040, 19095 x 495; the others are
+// parked below. Floor 2 is used as an extra wall or ceiling.
+class FloorTest : public GameTest {
+protected:
+    void PlaceFloor2(float left, float top, float width, float height) {
+        scene.shpFloor[2].Left = left;
+        scene.shpFloor[2].Top = top;
+        scene.shpFloor[2].Width = width;
+        scene.shpFloor[2].Height = height;
+    }
+};
+
+TEST_F(FloorTest, StandingPlayerStaysOnTheGround) {
+    Ticks(10);
+    EXPECT_EQ(scene.Tovik.Top, 4425);
+    EXPECT_EQ(game.YSpeed, 0);
+    // Bottom edge exactly on the floor: no contact, nothing is touched.
+    game.YSpeed = 7;
+    game.XSpeed = 50;
+    game.CheckFloors();
+    EXPECT_EQ(scene.Tovik.Top, 4425);
+    EXPECT_EQ(game.YSpeed, 7);
+    EXPECT_EQ(game.XSpeed, 50);
+}
+
+TEST_F(FloorTest, FallingPlayerLandsInTheSameTick) {
+    PlacePlayer(2520, 4415);
+    game.YSpeed = 20;  // 21 after the step: 11 deep
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Top, 4425);
+    EXPECT_EQ(game.YSpeed, 0);
+}
+
+TEST_F(FloorTest, BigPlayerLandsWithItsOwnHeight) {
+    MakeBig();
+    PlacePlayer(2520, 4180);
+    game.YSpeed = 9;
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Top, 5040 - 855);
+    EXPECT_EQ(game.YSpeed, 0);
+}
+
+TEST_F(FloorTest, BumpLeavesThePlayerInsideAndItDriftsDownATwipATick) {
+    PlaceFloor2(0, 3000, 19095, 495);  // underside at 3495
+    PlacePlayer(2520, 3500);
+    game.YSpeed = -10;
+    game.Timer1_Timer();  // step -9: 4 deep from below
+    EXPECT_EQ(scene.Tovik.Top, 3491);
+    EXPECT_EQ(game.YSpeed, 0);
+    for (float top : {3492.0f, 3493.0f, 3494.0f}) {
+        game.Timer1_Timer();
+        EXPECT_EQ(scene.Tovik.Top, top);
+        EXPECT_EQ(game.YSpeed, 0);
+    }
+    game.Timer1_Timer();  // clear of the ceiling: the fall begins
+    EXPECT_EQ(scene.Tovik.Top, 3495);
+    EXPECT_EQ(game.YSpeed, 1);
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Top, 3497);
+    EXPECT_EQ(game.YSpeed, 2);
+}
+
+TEST_F(FloorTest, RunningIntoAWallStopsTheRunAndKeepsTheOverlap) {
+    PlaceFloor2(5000, 4000, 1000, 1040);  // a wall standing on the ground
+    PlacePlayer(5000 - 495, 4425);
+    game.Form_KeyDown(kKeyRight);
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Left, 4555);  // 50 deep, not pushed out
+    EXPECT_EQ(scene.Tovik.Top, 4425);
+    EXPECT_EQ(game.XSpeed, 0);
+    EXPECT_EQ(game.YSpeed, 0);
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Left, 4555);
+    // A repeat of the held arrow runs 50 deeper.
+    game.Form_KeyDown(kKeyRight);
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Left, 4605);
+    EXPECT_EQ(game.XSpeed, 0);
+}
+
+TEST_F(FloorTest, TiesAtACornerLandOrBump) {
+    // Wall 5000..6000 x 4000..5040 beside the small player (495 x 615).
+    const struct {
+        const char* what;
+        float left, top;
+        float top_after;
+        std::int16_t yspeed_after, xspeed_after;
+    } cases[] = {
+        {"above 5 = right 5: lands", 5995, 3390, 3385, 0, 50},
+        {"above 5 = left 5: lands", 4510, 3390, 3385, 0, 50},
+        {"below 5 = right 5: bump", 5995, 5035, 5035, 0, 50},
+        {"right 5 < above: side", 5995, 3400, 3400, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceFloor2(5000, 4000, 1000, 1040);
+        PlacePlayer(c.left, c.top);
+        game.XSpeed = 50;
+        game.YSpeed = 3;
+        game.CheckFloors();
+        EXPECT_EQ(scene.Tovik.Left, c.left);
+        EXPECT_EQ(scene.Tovik.Top, c.top_after);
+        EXPECT_EQ(game.YSpeed, c.yspeed_after);
+        EXPECT_EQ(game.XSpeed, c.xspeed_after);
+    }
+}
+
+// --- Bricks -----------------------------------------------------------------
+
+// Level 1-1 bricks: 0 at 6240, 3840 (855 x 255); 2 to 8 in a row at top
+// 3480 (735 x 375, underside 3855), e.g. 2 at 9000, 5 at 13320, 6 at 14040.
+
+enum class Form { Small, Big, Fire, Odd };
+
+class BrickTest : public GameTest {
+protected:
+    void SetForm(Form form) {
+        switch (form) {
+        case Form::Small: break;
+        case Form::Big: MakeBig(); break;
+        case Form::Fire: MakeFire(); break;
+        case Form::Odd:
+            scene.Tovik.Width = 615;
+            scene.Tovik.Height = 615;
+            break;
+        }
+    }
+};
+
+TEST_F(BrickTest, BumpFromBelowBreaksForBigAndStopsForSmall) {
+    const struct {
+        const char* what;
+        Form form;
+        bool breaks;
+        bool stops;
+    } cases[] = {
+        {"small", Form::Small, false, true},
+        {"big", Form::Big, true, true},
+        {"fire", Form::Fire, true, true},
+        {"neither size", Form::Odd, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.LoadLevel1();
+        scene.Tovik.Width = 495;
+        scene.Tovik.Height = 615;
+        SetForm(c.form);
+        scene.lblScore.Caption = "0";
+        PlacePlayer(9050, 3850);  // 5 into brick 2's underside, clear of brick 3
+        game.YSpeed = -20;
+
+        game.CheckBlocks();
+
+        const SceneObject& brick = scene.shpBlock[2];
+        EXPECT_EQ(brick.Visible, !c.breaks);
+        EXPECT_EQ(brick.Left, c.breaks ? -1000 : 9000);
+        EXPECT_EQ(brick.Top, 3480);
+        EXPECT_EQ(brick.Width, 735);
+        EXPECT_EQ(brick.Height, 375);
+        EXPECT_EQ(scene.Tovik.Top, c.stops ? 3855 : 3850);
+        EXPECT_EQ(scene.Tovik.Left, 9050);
+        EXPECT_EQ(game.YSpeed, c.stops ? 0 : -20);
+        EXPECT_EQ(scene.lblScore.Caption, c.breaks ? "50" : "0");
+        EXPECT_TRUE(scene.shpBlock[3].Visible);
+        EXPECT_EQ(scene.shpBlock[3].Left, 9720);
+    }
+}
+
+TEST_F(BrickTest, TwoBrokenBricksScoreOneHundred) {
+    MakeBig();
+    PlacePlayer(9050, 3850);
+    game.CheckBlocks();
+    PlacePlayer(10500, 3850);  // under brick 4 alone
+    game.CheckBlocks();
+    EXPECT_FALSE(scene.shpBlock[4].Visible);
+    EXPECT_EQ(scene.lblScore.Caption, "100");
+}
+
+TEST_F(BrickTest, JointOfTwoBricksBumpsOnlyTheLowerIndex) {
+    // Bricks 5 (13320..14055) and 6 (14040..14775) share 15 twips.
+    for (Form form : {Form::Big, Form::Small}) {
+        SCOPED_TRACE(form == Form::Big ? "big" : "small");
+        game.LoadLevel1();
+        scene.Tovik.Width = 495;
+        scene.Tovik.Height = 615;
+        SetForm(form);
+        scene.lblScore.Caption = "0";
+        PlacePlayer(13800, 3850);  // over the joint, 5 into both undersides
+        game.YSpeed = -20;
+        game.CheckBlocks();
+        EXPECT_EQ(scene.shpBlock[5].Visible, form != Form::Big);
+        EXPECT_TRUE(scene.shpBlock[6].Visible);
+        EXPECT_EQ(scene.shpBlock[6].Left, 14040);
+        EXPECT_EQ(scene.Tovik.Top, 3855);
+        EXPECT_EQ(game.YSpeed, 0);
+        EXPECT_EQ(scene.lblScore.Caption, form == Form::Big ? "50" : "0");
+    }
+}
+
+TEST_F(BrickTest, LandingAndSideContact) {
+    PlacePlayer(6300, 3840 - 615 + 3);
+    game.YSpeed = 4;
+    game.XSpeed = 50;
+    game.CheckBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 3840 - 615);
+    EXPECT_EQ(game.YSpeed, 0);
+    EXPECT_EQ(game.XSpeed, 50);
+
+    PlacePlayer(6240 - 495 + 50, 3700);  // ran 50 into brick 0's left side
+    game.YSpeed = 6;
+    game.CheckBlocks();
+    EXPECT_EQ(game.XSpeed, 0);
+    EXPECT_EQ(game.YSpeed, 6);
+    EXPECT_EQ(scene.Tovik.Left, 5795);
+    EXPECT_EQ(scene.Tovik.Top, 3700);
+    EXPECT_TRUE(scene.shpBlock[0].Visible);
+}
+
+TEST_F(BrickTest, BrokenBrickStaysSolidWhereItNowStands) {
+    MakeBig();
+    PlacePlayer(6300, 4090);  // 5 into brick 0's underside (4095)
+    game.CheckBlocks();
+    ASSERT_FALSE(scene.shpBlock[0].Visible);
+    ASSERT_EQ(scene.shpBlock[0].Left, -1000);
+
+    // Land on it at -1000..-145, top 3840, although it is not drawn.
+    PlacePlayer(-900, 3840 - 855 + 2);
+    game.YSpeed = 2;
+    game.CheckBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 3840 - 855);
+    EXPECT_EQ(game.YSpeed, 0);
+    EXPECT_EQ(scene.lblScore.Caption, "50");
+
+    // Bumping it again from below "breaks" it again and scores again.
+    PlacePlayer(-900, 4090);
+    game.YSpeed = -5;
+    game.CheckBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 4095);
+    EXPECT_EQ(game.YSpeed, 0);
+    EXPECT_EQ(scene.lblScore.Caption, "100");
+}
+
+TEST_F(BrickTest, ParkedVisibleBrickIsSolid) {
+    game.HideBlocks();  // Top 5520, Left and visibility kept
+    PlacePlayer(9100, 5520 - 615 + 4);
+    game.YSpeed = 4;
+    game.CheckBlocks();
+    EXPECT_EQ(scene.Tovik.Top, 5520 - 615);
+    EXPECT_EQ(game.YSpeed, 0);
+}
+
+}  // namespace
+}  // namespace hopwick::test
