@@ -1,0 +1,67 @@
+# Builds the .deb from the build tree into OUT and checks its control fields
+# and contents: the name, version and section, the dependencies apt needs to
+# make the game start on a fresh machine, and the files under /usr.
+
+cmake_policy(VERSION 3.25)
+
+function(fail text)
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+find_program(DPKG_DEB dpkg-deb)
+if(NOT DPKG_DEB)
+  fail("dpkg-deb is not installed; it is in scripts/debian-packages.txt")
+endif()
+
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUT}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  fail("cpack failed (${result}):\n${output}")
+endif()
+# Without dpkg-shlibdeps (or the file tool it needs) CPack only warns and
+# leaves the libraries out of Depends.
+if(output MATCHES "CPackDeb: [^\n]*(not available|not found)")
+  fail("cpack could not work out the library dependencies:\n${output}")
+endif()
+
+file(GLOB debs ${OUT}/hopwick_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  fail("expected one hopwick_*.deb in ${OUT}, found: ${debs}")
+endif()
+
+function(field name out)
+  execute_process(COMMAND ${DPKG_DEB} --field ${debs} ${name}
+                  OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+field(Package package)
+field(Version version)
+field(Section section)
+field(Depends depends)
+if(NOT package STREQUAL "hopwick" OR NOT version STREQUAL VERSION OR NOT section STREQUAL "games")
+  fail("control says Package '${package}', Version '${version}', Section '${section}'")
+endif()
+string(REGEX REPLACE " *\\([^)]*\\)" "" names "${depends}")
+string(REPLACE ", " ";" names "${names}")
+foreach(need ${NEEDED})
+  if(NOT need IN_LIST names)
+    fail("Depends lacks ${need}: ${depends}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${DPKG_DEB} --contents ${debs}
+                OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" files "${listing}")
+list(TRANSFORM files REPLACE "^\\./usr/(.*)\n$" "\\1")
+set(missing ${EXPECTED})
+list(REMOVE_ITEM missing ${files})
+set(extra ${files})
+list(REMOVE_ITEM extra ${EXPECTED})
+if(missing OR extra)
+  list(JOIN missing "\n  " missing)
+  list(JOIN extra "\n  " extra)
+  fail("package contents differ\nmissing:\n  ${missing}\nunexpected:\n  ${extra}")
+endif()
