@@ -1,9 +1,10 @@
 // hopwick-sim [FILE]: runs the game without a window from a script of
 // commands, read from FILE or standard input.
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <filesystem>
 
 #include "sim/Simulator.h"
 
@@ -11,21 +12,33 @@
 #include "ui/Render.h"
 #endif
 
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    if (argc > 2) {
-        std::cerr << "usage: hopwick-sim [FILE]\n";
-        return hopwick::sim::kExitError;
-    }
+namespace {
 
+int Run(std::istream& script) {
     hopwick::sim::RenderFunction render;
 #ifdef HOPWICK_HAVE_PAINTER
     render = [](const hopwick::Game& game, const std::string& path, std::string& error) {
         return hopwick::RenderPng(game, path, error);
     };
 #endif
+    const int status = hopwick::sim::RunScript(script, std::cout, std::cerr, render);
+    // Whoever reads the output must not take a cut-off one for the whole.
+    if (!std::cout.flush()) {
+        std::cerr << "hopwick-sim: cannot write standard output\n";
+        return hopwick::sim::kExitError;
+    }
+    return status;
+}
 
-    if (argc < 2) return hopwick::sim::RunScript(std::cin, std::cout, std::cerr, render);
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc > 2) {
+        std::cerr << "usage: hopwick-sim [FILE]\n";
+        return hopwick::sim::kExitError;
+    }
+    if (argc < 2) return Run(std::cin);
 
     const char* const path = argv[1];
     std::error_code ignored;
@@ -38,5 +51,5 @@ int main(int argc, char** argv) {
         std::cerr << "hopwick-sim: cannot open " << path << ": " << std::strerror(errno) << '\n';
         return hopwick::sim::kExitError;
     }
-    return hopwick::sim::RunScript(file, std::cout, std::cerr, render);
+    return Run(file);
 }

@@ -49,6 +49,8 @@ template <typename... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The targets that are not scene objects, in the order dump prints them.
 struct GlobalTarget {
