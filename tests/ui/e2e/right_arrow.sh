@@ -1,0 +1,45 @@
+#!/bin/sh
+# Starts the game in the X server of the environment, holds the right arrow
+# with real key events and checks on screenshots that the player ran right
+# and stopped when the key was let go.
+#
+#   right_arrow.sh HOPWICK FIND_PLAYER WORK_DIR
+set -eu
+game=$1
+find_player=$2
+work=$3
+mkdir -p "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+"$game" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=$(timeout 30 xdotool search --sync --name '^Level 1-1$' | head -n 1)
+[ -n "$window" ] || fail "no window titled Level 1-1"
+xdotool windowfocus --sync "$window"
+sleep 0.5
+
+shot() {
+    import -window root "$work/$1.png"
+    "$find_player" "$work/$1.png"
+}
+
+start=$(shot start)
+xdotool keydown Right
+sleep 1
+xdotool keyup Right
+sleep 0.3
+released=$(shot released)
+sleep 0.5
+later=$(shot later)
+echo "player at x=$start, after holding right for 1 s at x=$released, 0.5 s after letting go at x=$later"
+
+# 64 ticks a second at 50 twips (3.3 pixels) a tick: some 200 pixels.
+[ $((released - start)) -ge 60 ] || fail "the player did not run right"
+[ $((later - released)) -le 2 ] && [ $((released - later)) -le 2 ] || fail "the player kept running after the key was let go"
+kill -0 "$pid" 2>/dev/null || fail "the game is no longer running"

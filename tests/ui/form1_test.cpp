@@ -1,0 +1,416 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "ui/Form1.h"
+
+namespace hopwick {
+namespace {
+
+// What a message box showed.
+struct SeenBox {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QList<QAbstractButton*>::size_type buttonCount = 0;
+    QString buttonText;
+    bool okIsDefault = false;
+};
+
+// Waits for the next message box to open, notes what it shows, runs
+// `whileOpen` inside it and then presses its OK button.
+void AnswerNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, &seen, whileOpen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            if (++*tries > 2000) poll->deleteLater();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        seen.seen = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttonCount = box->buttons().size();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            seen.buttonText = ok->text();
+            seen.okIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == ok;
+        }
+        if (whileOpen) whileOpen();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* action : actions) texts << action->text();
+    return texts;
+}
+
+TEST(Form1Window, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
+    Form1 form(Form1::Ticking::Off);
+    const QList<QAction*> menus = form.menuBar()->actions();
+    ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help"}));
+    ASSERT_NE(menus[0]->menu(), nullptr);
+    ASSERT_NE(menus[1]->menu(), nullptr);
+    EXPECT_EQ(Texts(menus[0]->menu()->actions()), (QStringList{"Exit"}));
+    EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"How To Play", "About"}));
+    for (const QAction* menu : menus) {
+        for (const QAction* item : menu->menu()->actions()) {
+            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(item->isCheckable());
+            EXPECT_TRUE(item->isEnabled());
+        }
+    }
+}
+
+TEST(Form1Window, AltAndTheMarkedLetterOpenTheMenus) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    const QList<QAction*> menus = form.menuBar()->actions();
+    const std::pair<Qt::Key, QMenu*> cases[] = {{Qt::Key_F, menus[0]->menu()}, {Qt::Key_H, menus[1]->menu()}};
+    for (const auto& [key, menu] : cases) {
+        QTest::keyClick(&form, key, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([menu = menu] { return QApplication::activePopupWidget() == menu; }, 2000))
+            << menu->title().toStdString();
+        menu->close();
+        ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        ShowActive(form);
+    }
+}
+
+TEST(Form1Window, TitleFollowsTheCaptionAndSurfaceIsFixed) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    EXPECT_EQ(form.windowTitle(), "Level 1-1");
+    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
+    EXPECT_EQ(form.centralWidget()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
+    form.game().Form1.Caption = "Level 1-3";
+    QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
+    EXPECT_EQ(form.windowTitle(), "Level 1-3");
+}
+
+TEST(Form1Window, LevelFourNarrowsTheWindowButNotTheSurface) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    const int frame = form.frameGeometry().width() - form.geometry().width();
+    form.game().LoadLevel4();
+    QTest::keyClick(&form, Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&] { return form.width() == 11610 / 15 - frame; }, 2000)) << form.width();
+    EXPECT_EQ(form.windowTitle(), "Level 1-4");
+    EXPECT_EQ(form.centralWidget()->width(), 11610 / 15 - frame);
+    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
+}
+
+TEST(Form1Window, WindowTopIsTheFramesTopInTwips) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    form.move(30, 40);
+    ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() == 40; }, 2000));
+    EXPECT_EQ(form.WindowTop(), 600.0f);
+}
+
+struct BoxCase {
+    const char* action;
+    QString title;
+    QString text;
+};
+
+class Form1HelpBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(Form1HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
+    const BoxCase c = GetParam();
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    auto* action = form.findChild<QAction*>(c.action);
+    ASSERT_NE(action, nullptr);
+    const float left = form.game().scene.Tovik.Left;
+
+    SeenBox seen;
+    AnswerNextBox(seen);
+    action->trigger();  // returns once the box is closed
+
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.text, c.text);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttonCount, 1);
+    EXPECT_EQ(seen.buttonText, "OK");
+    EXPECT_TRUE(seen.okIsDefault);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.game().Ended());
+    EXPECT_EQ(form.game().scene.Tovik.Left, left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Help, Form1HelpBox,
+    ::testing::Values(BoxCase{"mnuHTP", "How To Play",
+                              "Objective of Game:\n"
+                              "\n"
+                              "To go through World 1 and beat Brax Zorbin in the castle\n"
+                              "\n"
+                              "How to proceed from level to level:\n"
+                              "\n"
+                              "You must get fro  you starting position in the level to the very right side of the "
+                              "window\n"
+                              "\n"
+                              "Movement:\n"
+                              "\n"
+                              "Up Arrow-Key = Jump\n"
+                              "Left Arrow-Key = Move Left\n"
+                              "Right Arrow-Key = Move Right\n"
+                              "\n"
+                              "If you have collected a Fireflower:\n"
+                              "\n"
+                              "Spacebar = Shooting Fireballs"},
+                      BoxCase{"mnuAbout", "About", "Hopwick\nBy: Orlan Vesk"}),
+    [](const auto& param) { return std::string(param.param.action); });
+
+TEST(Form1Window, FileExitEndsTheProgramWithoutABox) {
+    Form1 form(Form1::Ticking::On);
+    ShowActive(form);
+    QSignalSpy ended(&form, &Form1::programEnded);
+    form.findChild<QAction*>("mnuExit")->trigger();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.game().Ended());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const auto ticks = form.tickCount();
+    QTest::qWait(100);
+    EXPECT_EQ(form.tickCount(), ticks);
+}
+
+TEST(Form1Keys, ArrowsAndSpaceReachTheGameAsTheirKeyCodes) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    Game& game = form.game();
+
+    QTest::keyPress(&form, Qt::Key_Right);
+    EXPECT_EQ(game.XSpeed, 50);
+    EXPECT_EQ(game.scene.Tovik.Picture, PictureId::TovikRight);
+    QTest::keyRelease(&form, Qt::Key_Right);
+    EXPECT_EQ(game.XSpeed, 0);
+
+    QTest::keyPress(&form, Qt::Key_Left);
+    EXPECT_EQ(game.XSpeed, -50);
+    EXPECT_EQ(game.scene.Tovik.Picture, PictureId::TovikLeft);
+    QTest::keyRelease(&form, Qt::Key_Left);
+    EXPECT_EQ(game.XSpeed, 0);
+
+    QTest::keyClick(&form, Qt::Key_Up);
+    EXPECT_EQ(game.YSpeed, -50);
+
+    // The space bar throws a fireball in the fire form.
+    game.scene.Tovik.Width = 615;
+    game.scene.Tovik.Height = 855;
+    game.scene.Fireball.FillColor = 33023;
+    ASSERT_FALSE(game.scene.Fireball.Visible);
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_TRUE(game.scene.Fireball.Visible);
+}
+
+TEST(Form1Keys, OtherKeysDoNothing) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    Game& game = form.game();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_A, Qt::Key_Return, Qt::Key_Z}) {
+        QTest::keyClick(&form, key);
+        EXPECT_EQ(game.XSpeed, 0);
+        EXPECT_EQ(game.YSpeed, 0);
+        EXPECT_EQ(game.scene.Tovik.Picture, PictureId::Tovik);
+    }
+}
+
+void SendKey(QWidget& target, QEvent::Type type, Qt::Key key, bool autoRepeat) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(&target, &event);
+}
+
+TEST(Form1Keys, AutomaticRepeatsPressAgainAndNeverLetGo) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    Game& game = form.game();
+    SendKey(form, QEvent::KeyPress, Qt::Key_Right, false);
+    ASSERT_EQ(game.XSpeed, 50);
+    // X11 sends a held key as release/press pairs marked as repeats.
+    SendKey(form, QEvent::KeyRelease, Qt::Key_Right, true);
+    EXPECT_EQ(game.XSpeed, 50);
+    game.XSpeed = 0;  // as a wall would
+    SendKey(form, QEvent::KeyPress, Qt::Key_Right, true);
+    EXPECT_EQ(game.XSpeed, 50);
+    SendKey(form, QEvent::KeyRelease, Qt::Key_Right, false);
+    EXPECT_EQ(game.XSpeed, 0);
+}
+
+TEST(Form1Keys, AHeldArrowIsLetGoWhenAnotherWindowTakesTheKeyboard) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    QTest::keyPress(&form, Qt::Key_Right);
+    ASSERT_EQ(form.game().XSpeed, 50);
+    QWidget other;
+    ShowActive(other);
+    EXPECT_EQ(form.game().XSpeed, 0);
+}
+
+TEST(Form1Keys, AHeldArrowIsLetGoWhenABoxOpensAndStaysUpAfterIt) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    QTest::keyPress(&form, Qt::Key_Left);
+    ASSERT_EQ(form.game().XSpeed, -50);
+    SeenBox seen;
+    int speedInBox = 0;
+    // No handler runs inside the box: the release comes once it is closed.
+    AnswerNextBox(seen, [&] { speedInBox = form.game().XSpeed; });
+    form.findChild<QAction*>("mnuAbout")->trigger();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(speedInBox, -50);
+    EXPECT_EQ(form.game().XSpeed, 0);
+    // The key really let go later is no news.
+    QTest::keyRelease(&form, Qt::Key_Left);
+    EXPECT_EQ(form.game().XSpeed, 0);
+}
+
+TEST(Form1Ticks, RunAtSixtyFourASecondWithoutRunningAhead) {
+    Form1 form(Form1::Ticking::On);
+    ShowActive(form);
+    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
+    const auto start = form.tickCount();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1000);
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double ticks = static_cast<double>(form.tickCount() - start);
+    // Never ahead of the schedule; a loaded machine may fall behind.
+    EXPECT_LE(ticks, seconds * 64 + 4);
+    EXPECT_GE(ticks, seconds * 64 * 0.5);
+}
+
+TEST(Form1Ticks, NoTickRunsWhileABoxIsOpen) {
+    Form1 form(Form1::Ticking::On);
+    ShowActive(form);
+    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
+    SeenBox seen;
+    std::uint64_t before = 0, after = 0;
+    AnswerNextBox(seen, [&] {
+        before = form.tickCount();
+        QTest::qWait(200);
+        after = form.tickCount();
+    });
+    form.findChild<QAction*>("mnuHTP")->trigger();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(after, before);
+    const auto closed = form.tickCount();
+    EXPECT_TRUE(WaitFor([&] { return form.tickCount() > closed + 3; }));
+}
+
+struct EndingCase {
+    const char* name;
+    std::function<void(Game&)> setUp;
+    QString title;
+    QString text;
+};
+
+class Form1Ending : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(Form1Ending, TheBoxOpensInsideATickThenTheProgramEnds) {
+    const EndingCase& c = GetParam();
+    Form1 form(Form1::Ticking::On);
+    ShowActive(form);
+    QSignalSpy ended(&form, &Form1::programEnded);
+    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
+
+    SeenBox seen;
+    std::uint64_t before = 0, after = 0;
+    bool endedInBox = true;
+    AnswerNextBox(seen, [&] {
+        before = form.tickCount();
+        QTest::qWait(150);
+        after = form.tickCount();
+        endedInBox = form.game().Ended();
+    });
+    c.setUp(form.game());  // between ticks: the next tick opens the box
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.text, c.text);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttonCount, 1);
+    EXPECT_EQ(after, before);  // no tick inside the box's tick
+    EXPECT_FALSE(endedInBox);
+    EXPECT_TRUE(form.game().Ended());
+    EXPECT_FALSE(form.isVisible());
+    const auto ticks = form.tickCount();
+    QTest::qWait(100);
+    EXPECT_EQ(form.tickCount(), ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, Form1Ending,
+    ::testing::Values(EndingCase{"GameOver",
+                                 [](Game& game) {
+                                     game.scene.lblMessage.Caption = "Lives: 1";
+                                     game.scene.Tovik.Left = 4000;  // into the lava below the view
+                                     game.scene.Tovik.Top = 5600;
+                                 },
+                                 "Game Over", "You Lose"},
+                      EndingCase{"Win",
+                                 [](Game& game) {
+                                     game.Form1.Caption = "Level 1-4";
+                                     game.scene.Boss.Visible = false;
+                                 },
+                                 "YOU WIN!!!!!", "Congradulations!!! :D"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Form1Surface, ShowsExactlyWhatThePainterRenders) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    Game& game = form.game();
+    ScenePainter painter;
+    const auto grab = [&] { return form.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(grab(), painter.Render(game));
+
+    // A later moment of play: moved, facing left, a used block, a new score.
+    for (int i = 0; i < 40; ++i) game.Timer1_Timer();
+    QTest::keyPress(&form, Qt::Key_Left);
+    game.scene.lblQ[1].Visible = false;
+    game.scene.lblScore.Caption = "1200";
+    EXPECT_EQ(grab(), painter.Render(game));
+}
+
+}  // namespace
+}  // namespace hopwick
