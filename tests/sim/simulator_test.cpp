@@ -343,6 +343,15 @@ TEST(SimRender, PainterFailuresAndMissingPainterAreErrors) {
     EXPECT_EQ(failed.err, "hopwick-sim: line 2: render: cannot write /nowhere/x.png\n");
     EXPECT_EQ(failed.status, kExitError);
 
+    const RenderFunction talkative = [](const Game&, const std::string&, std::string& error) {
+        error = "first line\r\nsecond line";
+        return false;
+    };
+    EXPECT_EQ(RunSim("render x.png\n", talkative).err, "hopwick-sim: line 1: render: first line  second line\n");
+
+    const SimResult nulInName = RunSim(std::string("render \"x\0.png\"\n", 16), failing);
+    EXPECT_EQ(nulInName.err, "hopwick-sim: line 1: render: a file name cannot hold a NUL byte\n");
+
     const SimResult noPainter = RunSim("render x.png\n");
     EXPECT_EQ(noPainter.err, "hopwick-sim: line 1: render: this build has no painter\n");
     EXPECT_EQ(noPainter.status, kExitError);

@@ -309,10 +309,12 @@ private:
 
     void Render(std::span<const Word> args) {
         if (!render_) throw ScriptError("render: this build has no painter");
-        if (args[0].text.empty()) throw ScriptError("render: the file name is empty");
+        const std::string& path = args[0].text;
+        if (path.empty()) throw ScriptError("render: the file name is empty");
+        if (path.find('\0') != std::string::npos) throw ScriptError("render: a file name cannot hold a NUL byte");
         std::string error;
-        if (!render_(game_, args[0].text, error)) {
-            throw ScriptError("render: " + (error.empty() ? "cannot write " + Shown(args[0].text) : error));
+        if (!render_(game_, path, error)) {
+            throw ScriptError("render: " + (error.empty() ? "cannot write " + Shown(path) : error));
         }
     }
 
@@ -395,7 +397,10 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
     std::uint64_t lineNumber = 0;
     const auto fail = [&](std::string_view reason) {
         out.flush();
-        err << "hopwick-sim: line " << lineNumber << ": " << reason << '\n';
+        // One line per error, even when the painter's reason spans more.
+        err << "hopwick-sim: line " << lineNumber << ": ";
+        for (const char c : reason) err << (c == '\n' || c == '\r' ? ' ' : c);
+        err << '\n';
         return kExitError;
     };
     while (!interpreter.Ended()) {
