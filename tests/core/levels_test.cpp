@@ -1,0 +1,245 @@
+// Level set-ups, parking and level completion.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LevelWrites.h"
+#include "PlayFixture.h"
+
+namespace hopwick::test {
+namespace {
+
+// ---- Each set-up writes its list and leaves everything else alone ----
+
+struct SetUpCase {
+    const char* name;
+    void (Game::*run)();
+    const char* captionBefore;
+    std::function<Writes()> writes;
+};
+
+const SetUpCase kSetUps[] = {
+    {"LoadLevel1", &Game::LoadLevel1, "Level 1-1", Level1Writes},
+    {"LoadLevel2", &Game::LoadLevel2, "Level 1-1", Level2Writes},
+    {"LoadLevel3", &Game::LoadLevel3, "Level 1-2", Level3Writes},
+    {"LoadLevel4", &Game::LoadLevel4, "Level 1-3", Level4Writes},
+    {"HideBlocks", &Game::HideBlocks, "Level 1-2", ParkBlocksWrites},
+    {"HideQuestionBlocks", &Game::HideQuestionBlocks, "Level 1-2", ParkQuestionBlocksWrites},
+    {"HideEnemies", &Game::HideEnemies, "Level 1-2", ParkEnemiesWrites},
+    {"HidePowerUps", &Game::HidePowerUps, "Level 1-2", ParkPowerUpsWrites},
+    {"HideMovingBlocks", &Game::HideMovingBlocks, "Level 1-3", ParkMovingBlocksWrites},
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
+
+class SetUpWritesTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<SetUpCase, bool>> {};
+
+TEST_P(SetUpWritesTest, WritesItsLayoutAndNothingElse) {
+    const auto& [c, visible] = GetParam();
+    Scramble(game, visible);
+    game.Form1.Caption = c.captionBefore;
+    const StateRecord before = Record(game);
+
+    (game.*c.run)();
+
+    ExpectOnlyWrites(before, Record(game), c.writes());
+    EXPECT_TRUE(platform.events.empty());
+    EXPECT_FALSE(game.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSetUps, SetUpWritesTest, ::testing::Combine(::testing::ValuesIn(kSetUps), ::testing::Bool()),
+                         [](const auto& tp) {
+                             return std::string(std::get<0>(tp.param).name) +
+                                    (std::get<1>(tp.param) ? "_FromShown" : "_FromHidden");
+                         });
+
+// ---- CheckLevelEnd: the right edge at Left 19080, the win by a hidden boss ----
+
+struct LevelEndCase {
+    int level;
+    float left;
+    bool bossVisible;
+    const char* captionAfter;
+    bool win;
+};
+
+class LevelEndTest : public PlayTest {};
+
+TEST_F(LevelEndTest, RightEdgeAndHiddenBoss) {
+    const LevelEndCase cases[] = {
+        {1, 19030, true, "Level 1-1", false},  // one step short, still partly in view
+        {1, 19079, true, "Level 1-1", false},
+        {1, 19080, true, "Level 1-2", false},  // only one level per call
+        {1, 25000, true, "Level 1-2", false},
+        {2, 19030, true, "Level 1-2", false},
+        {2, 19080, true, "Level 1-3", false},
+        {2, 19080, false, "Level 1-3", false},  // a hidden boss wins only in level 1-4
+        {3, 19079, true, "Level 1-3", false},
+        {3, 19080, true, "Level 1-4", false},
+        {3, 5000, false, "Level 1-3", false},
+        {4, 19080, true, "Level 1-4", false},  // no right edge in level 1-4
+        {4, 30000, true, "Level 1-4", false},
+        {4, 1200, false, "Level 1-4", true},
+        {4, 19080, false, "Level 1-4", true},
+    };
+    for (const LevelEndCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level 1-" << c.level << " Left " << c.left
+                                        << (c.bossVisible ? " boss shown" : " boss hidden"));
+        LoggingPlatform fresh;
+        Game g(fresh);
+        fresh.game = &g;
+        g.Form_Load();
+        if (c.level >= 2) g.LoadLevel2();
+        if (c.level >= 3) g.LoadLevel3();
+        if (c.level >= 4) g.LoadLevel4();
+        g.scene.Boss.Visible = c.bossVisible;
+        g.scene.Tovik.Left = c.left;
+
+        g.CheckLevelEnd();
+
+        EXPECT_EQ(g.Form1.Caption, c.captionAfter);
+        EXPECT_EQ(g.Ended(), c.win);
+        if (c.win) {
+            EXPECT_EQ(fresh.events,
+                      (std::vector<std::string>{"box YOU WIN!!!!! | Congradulations!!! :D | Lives: 3", "end"}));
+        } else {
+            EXPECT_TRUE(fresh.events.empty());
+        }
+    }
+}
+
+// The tick that brings Left to 19080 loads level 1-2, and the rest of that
+// tick already plays it: the lifts start their cycle and the player lands on
+// the first platform.
+TEST_F(LevelEndTest, NextLevelIsPlayedInTheSameTick) {
+    platform.windowTop = 600;
+    Ticks(1);  // on the ground
+    PlacePlayer(18980, scene.Tovik.Top);
+    game.XSpeed = 50;
+
+    Ticks(1);
+    EXPECT_EQ(scene.Tovik.Left, 19030);
+    EXPECT_EQ(game.Form1.Caption, "Level 1-1");
+
+    Ticks(1);
+    EXPECT_EQ(game.Form1.Caption, "Level 1-2");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.MovingBlock[i].Top, 600 + 5520) << i;
+    EXPECT_EQ(scene.Tovik.Left, 1200);
+    EXPECT_EQ(scene.Tovik.Top, 3480 - 615);
+    EXPECT_EQ(game.YSpeed, 0);
+    EXPECT_EQ(game.XSpeed, 50);
+    EXPECT_FALSE(game.Ended());
+}
+
+// ---- The levels in the order they are played ----
+
+struct Rect4 {
+    const char* name;
+    int index;
+    float left, top, width, height;
+};
+
+// Objects that a level keeps from the levels before it (the set-up's own
+// writes are checked above).
+TEST_F(LevelEndTest, EachLevelKeepsWhatEarlierLevelsLeft) {
+    const std::vector<Rect4> level2 = {
+        {"shpFloor", 2, -240, 9120, 19095, 495}, {"shpFloor", 3, -240, 8640, 19095, 495},
+        {"shpFloor", 4, -240, 8160, 19095, 495}, {"shpFloor", 0, 0, 5220, 19095, 495},
+        {"shpLava", -1, 0, 5040, 19095, 495},    {"Boss", -1, 6120, 6360, 1215, 1095},
+        {"BossAttack", 0, 5160, 6360, 855, 255}, {"shpBlock", 2, 9000, 5520, 735, 375},
+        {"lblQ", 0, 12600, 5520, 735, 375},      {"MovingBlock", 1, 4680, -375, 1455, 375},
+    };
+    const std::vector<Rect4> level3 = {
+        {"shpFloor", 0, 0, 5040, 19095, 495},     {"shpLava", -1, 0, 10000, 19095, 495},
+        {"shpBlock", 0, 6240, 5520, 855, 255},    {"shpBlock", 8, 15480, 5520, 735, 375},
+        {"MovingBlock", 0, 240, 10000, 3255, 495}, {"MovingBlock", 4, 15960, 10000, 3255, 495},
+        {"shpGoldBlock", 3, 12600, 10000, 735, 375}, {"lblQ", 4, 16200, 10000, 735, 375},
+        {"BossAttack", 2, 5160, 6000, 855, 255},
+    };
+    const std::vector<Rect4> level4 = {
+        {"shpFloor", 0, 0, 5040, 12735, 495},  {"shpFloor", 1, 0, 10000, 19095, 495},
+        {"shpFloor", 2, 0, 10000, 19095, 495}, {"shpFloor", 3, 0, 480, 19095, 495},
+        {"shpFloor", 4, 0, 0, 19095, 495},     {"shpLava", -1, 0, 5520, 19095, 495},
+        {"shpGoldBlock", 0, 16320, 5520, 735, 375}, {"Wumpet", -1, 10000, 10000, 495, 495},
+        {"imgFF", -1, 16440, 5820, 495, 495},
+    };
+    const std::vector<Rect4>* levels[] = {&level2, &level3, &level4};
+    for (int level = 2; level <= 4; ++level) {
+        scene.Tovik.Left = 19080;
+        game.CheckLevelEnd();
+        ASSERT_EQ(game.Form1.Caption, "Level 1-" + std::to_string(level));
+        for (const Rect4& r : *levels[level - 2]) {
+            SCOPED_TRACE(testing::Message() << "level 1-" << level << " " << r.name << "(" << r.index << ")");
+            const SceneObject* o = scene.Find(r.name, r.index);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->Left, r.left);
+            EXPECT_EQ(o->Top, r.top);
+            EXPECT_EQ(o->Width, r.width);
+            EXPECT_EQ(o->Height, r.height);
+        }
+    }
+    EXPECT_EQ(scene.shpFloor[3].FillColor, kGrey);
+    EXPECT_EQ(game.Form1.BackColor, 0u);
+}
+
+// The form, the speeds, the fireball, the score and the lives carry over
+// deaths and level changes; a brick broken in level 1-1 stays broken, parked.
+TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
+    SetForm(Form::Fire);
+    game.XSpeed = -50;
+    game.YSpeed = 12;
+    game.FireXSpeed = 40;
+    game.FireYSpeed = 9;
+    scene.Fireball.Visible = true;
+    scene.Fireball.Left = 3000;
+    scene.Fireball.Top = 2000;
+    scene.lblScore.Caption = "1234";
+
+    game.LoseLife();
+    ASSERT_EQ(game.Form1.Caption, "Level 1-1");
+    scene.shpBlock[3].Visible = false;  // broken
+    scene.shpBlock[3].Left = -1000;
+
+    auto expectCarried = [&](const char* lives) {
+        EXPECT_EQ(scene.Tovik.Width, 615);
+        EXPECT_EQ(scene.Tovik.Height, 855);
+        EXPECT_EQ(scene.Fireball.FillColor, kOrange);
+        EXPECT_EQ(game.XSpeed, -50);
+        EXPECT_EQ(game.YSpeed, 12);
+        EXPECT_EQ(game.FireXSpeed, 40);
+        EXPECT_EQ(game.FireYSpeed, 9);
+        EXPECT_EQ(game.AttackSpeed, 0);
+        EXPECT_TRUE(scene.Fireball.Visible);
+        EXPECT_EQ(scene.Fireball.Left, 3000);
+        EXPECT_EQ(scene.Fireball.Top, 2000);
+        EXPECT_EQ(scene.lblScore.Caption, "1234");
+        EXPECT_EQ(scene.lblMessage.Caption, lives);
+    };
+    for (int level = 2; level <= 4; ++level) {
+        SCOPED_TRACE(testing::Message() << "level 1-" << level);
+        scene.Tovik.Left = 19080;
+        game.CheckLevelEnd();
+        ASSERT_EQ(game.Form1.Caption, "Level 1-" + std::to_string(level));
+        expectCarried("Lives: 2");
+        EXPECT_FALSE(scene.shpBlock[3].Visible);
+        EXPECT_EQ(scene.shpBlock[3].Left, -1000);
+        EXPECT_EQ(scene.shpBlock[3].Top, 5520);
+        EXPECT_TRUE(scene.shpBlock[4].Visible);
+        EXPECT_EQ(scene.shpBlock[4].Left, 10440);
+        EXPECT_EQ(scene.Tovik.Top, 3120);  // levels 1-3 and 1-4 keep the height
+    }
+    EXPECT_EQ(game.Form1.Width, 11610);
+
+    game.LoseLife();
+    expectCarried("Lives: 1");
+    EXPECT_EQ(game.Form1.Caption, "Level 1-4");
+    EXPECT_EQ(game.Form1.Width, 11610);
+    EXPECT_FALSE(scene.shpBlock[3].Visible);
+    EXPECT_FALSE(game.Ended());
+}
+
+}  // namespace
+}  // namespace hopwick::test
