@@ -13,10 +13,12 @@ template <typename T>
 inline T RoundTo(double value) {
     constexpr double lo = std::numeric_limits<T>::min();
     constexpr double hi = std::numeric_limits<T>::max();
-    if (!(value >= lo)) return value < lo ? std::numeric_limits<T>::min() : T{0};
-    if (value >= hi) return std::numeric_limits<T>::max();
-    // lrint rounds in the default mode, which is to nearest even.
-    return static_cast<T>(std::lrint(value));
+    // lrint rounds in the default mode, which is to nearest even; without
+    // errno (-fno-math-errno) it is the processor's one conversion instruction.
+    if (value >= lo && value <= hi) [[likely]] return static_cast<T>(std::lrint(value));
+    if (value > hi) return std::numeric_limits<T>::max();
+    if (value < lo) return std::numeric_limits<T>::min();
+    return T{0};
 }
 
 inline std::int32_t ToInt32(double value) { return RoundTo<std::int32_t>(value); }

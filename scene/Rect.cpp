@@ -18,6 +18,4 @@ bool Overlaps(const IntRect& a, const IntRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Overlaps(const SceneObject& a, const SceneObject& b) { return Overlaps(ObjectRect(a), ObjectRect(b)); }
-
 }  // namespace hopwick

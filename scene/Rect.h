@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "scene/Convert.h"
 #include "scene/SceneObject.h"
 
 namespace hopwick {
@@ -23,6 +24,27 @@ IntRect ObjectRect(const SceneObject& object);
 // True when the two rectangles share positive area. Touching edges and empty
 // rectangles do not overlap; visibility plays no part.
 bool Overlaps(const IntRect& a, const IntRect& b);
-bool Overlaps(const SceneObject& a, const SceneObject& b);
+
+namespace detail {
+
+// Along one axis: both spans are longer than zero once rounded, and they
+// share some length.
+inline bool SpansOverlap(float aStart, float aLength, float bStart, float bLength) {
+    const std::int32_t a0 = ToInt32(aStart);
+    const std::int32_t a1 = ToInt32(static_cast<double>(aStart) + aLength);
+    const std::int32_t b0 = ToInt32(bStart);
+    const std::int32_t b1 = ToInt32(static_cast<double>(bStart) + bLength);
+    return a0 < a1 && b0 < b1 && a0 < b1 && b0 < a1;
+}
+
+}  // namespace detail
+
+// Overlaps(ObjectRect(a), ObjectRect(b)), one axis at a time. The tick makes
+// some fifty of these, most between objects that are apart left to right,
+// so the top and bottom edges are seldom rounded at all.
+inline bool Overlaps(const SceneObject& a, const SceneObject& b) {
+    return detail::SpansOverlap(a.Left, a.Width, b.Left, b.Width) &&
+           detail::SpansOverlap(a.Top, a.Height, b.Top, b.Height);
+}
 
 }  // namespace hopwick
