@@ -85,7 +85,7 @@ std::size_t ScenePainter::KeyHash::operator()(const Key& key) const {
            static_cast<std::size_t>(key.height);
 }
 
-ScenePainter::ScenePainter() {
+ScenePainter::ScenePainter() : outline_(Qt::black, 1) {
     for (std::size_t i = 1; i < kPictureCount; ++i) {
         const QString path = PictureResource(static_cast<PictureId>(i));
         sources_[i] = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -96,22 +96,29 @@ void ScenePainter::Paint(QPainter& painter, const Game& game) { Paint(painter, g
 
 void ScenePainter::Paint(QPainter& painter, const Scene& scene, OleColor background) {
     const QRect surface(0, 0, kSurfaceWidth, kSurfaceHeight);
-    painter.save();
+    // Shapes change the pen, the brush and smoothing; they are put back at
+    // the end as save() and restore() would, without a saved state allocated
+    // per frame.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.fillRect(surface, ToQColor(background));
     const Scene::ConstDrawList order = scene.DrawOrder();
     // Last in the list is drawn first, so that earlier objects cover it.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const SceneObject& object = **it;
+    for (std::size_t place = order.size(); place-- > 0;) {
+        const SceneObject& object = *order[place];
         if (!object.Visible) continue;
         const QRect rect = PixelRect(object);
         if (rect.isEmpty() || !rect.intersects(surface)) continue;
         switch (object.Kind) {
         case ObjectKind::Shape: PaintShape(painter, object, rect); break;
-        case ObjectKind::Label: PaintLabel(painter, object, rect); break;
+        case ObjectKind::Label: PaintLabel(painter, object, rect, place); break;
         case ObjectKind::Picture: PaintPicture(painter, object, rect); break;
         }
     }
-    painter.restore();
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void ScenePainter::PaintShape(QPainter& painter, const SceneObject& object, const QRect& rect) {
@@ -120,18 +127,18 @@ void ScenePainter::PaintShape(QPainter& painter, const SceneObject& object, cons
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(rect, fill);
         if (object.Outline) {
-            painter.setPen(QPen(Qt::black, 1));
+            painter.setPen(outline_);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(fill);
+    painter.setBrush(Brush(object.FillColor));
     if (object.Outline) {
         // A one-pixel pen centred half a pixel inside the edge stays inside
         // the rectangle, as the filled figure does.
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(outline_);
         painter.drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
         painter.setPen(Qt::NoPen);
@@ -139,12 +146,42 @@ void ScenePainter::PaintShape(QPainter& painter, const SceneObject& object, cons
     }
 }
 
-void ScenePainter::PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect) {
+bool ScenePainter::DrawnLabel::Shows(const SceneObject& label, QSize labelSize) const {
+    return !image.isNull() && size == labelSize && caption == label.Caption && back == label.BackColor &&
+           fore == label.ForeColor && alignment == label.Alignment && points == label.FontPoints &&
+           bold == label.Bold && border == label.Border;
+}
+
+// A label is opaque and draws nothing outside its rectangle, so a picture of
+// it, made when it changes, paints the same pixels.
+void ScenePainter::PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect, std::size_t place) {
+    if (rect.width() > kLargestCached || rect.height() > kLargestCached) {
+        DrawLabel(painter, object, rect);
+        return;
+    }
+    DrawnLabel& drawn = labels_[place];
+    if (!drawn.Shows(object, rect.size())) {
+        drawn.caption = object.Caption;
+        drawn.size = rect.size();
+        drawn.back = object.BackColor;
+        drawn.fore = object.ForeColor;
+        drawn.alignment = object.Alignment;
+        drawn.points = object.FontPoints;
+        drawn.bold = object.Bold;
+        drawn.border = object.Border;
+        drawn.image = QImage(rect.size(), QImage::Format_RGB32);
+        QPainter labelPainter(&drawn.image);
+        DrawLabel(labelPainter, object, QRect(QPoint(0, 0), rect.size()));
+    }
+    painter.drawImage(rect.topLeft(), drawn.image);
+}
+
+void ScenePainter::DrawLabel(QPainter& painter, const SceneObject& object, const QRect& rect) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect, ToQColor(object.BackColor));
     QRect textArea = rect;
     if (object.Border) {
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(outline_);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
         textArea = rect.adjusted(1, 1, -1, -1);
@@ -180,6 +217,12 @@ const QImage& ScenePainter::Scaled(PictureId picture, QSize size) {
     const QImage& source = sources_[static_cast<std::size_t>(picture)];
     return scaled_.emplace(key, source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
         .first->second;
+}
+
+const QBrush& ScenePainter::Brush(OleColor colour) {
+    if (const auto found = brushes_.find(colour); found != brushes_.end()) return found->second;
+    if (brushes_.size() >= kCacheLimit) brushes_.clear();
+    return brushes_.emplace(colour, QBrush(ToQColor(colour))).first->second;
 }
 
 QImage ScenePainter::Render(const Game& game) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPen>
 #include <QRect>
 
 #include <array>
@@ -26,8 +28,9 @@ QColor ToQColor(OleColor colour);
 // even), so objects that meet in twips meet on screen.
 QRect PixelRect(const SceneObject& object);
 
-// Paints the scene as the window shows it. Holds the decoded pictures and
-// their scaled copies, so keep one painter for as long as frames are drawn.
+// Paints the scene as the window shows it. Holds the decoded pictures, their
+// scaled copies and the labels as last drawn, so keep one painter for as long
+// as frames are drawn: then a frame allocates nothing of its own.
 class ScenePainter {
 public:
     ScenePainter();
@@ -42,9 +45,11 @@ public:
 
 private:
     void PaintShape(QPainter& painter, const SceneObject& object, const QRect& rect);
-    void PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect);
+    void PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect, std::size_t place);
+    void DrawLabel(QPainter& painter, const SceneObject& object, const QRect& rect);
     void PaintPicture(QPainter& painter, const SceneObject& object, const QRect& rect);
     const QImage& Scaled(PictureId picture, QSize size);
+    const QBrush& Brush(OleColor colour);
 
     static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::imgFF) + 1;
     std::array<QImage, kPictureCount> sources_;
@@ -59,6 +64,27 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     std::unordered_map<Key, QImage, KeyHash> scaled_;
+
+    // A label as last drawn at one place in the draw order: laying out text
+    // is the dearest thing in a frame, and captions seldom change.
+    struct DrawnLabel {
+        std::string caption;
+        QSize size;
+        OleColor back = 0;
+        OleColor fore = 0;
+        TextAlign alignment = TextAlign::Left;
+        float points = 0;
+        bool bold = false;
+        bool border = false;
+        QImage image;
+
+        bool Shows(const SceneObject& label, QSize labelSize) const;
+    };
+    std::array<DrawnLabel, kObjectCount> labels_;
+
+    // Made once: a pen or brush made per shape would be allocated per frame.
+    QPen outline_;
+    std::unordered_map<OleColor, QBrush> brushes_;
 };
 
 // Renders the drawing surface for `game` and writes it as a PNG. Works

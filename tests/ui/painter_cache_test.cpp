@@ -1,0 +1,57 @@
+// The painter keeps labels and brushes from frame to frame; whatever changed
+// in between, a painter that has drawn before must draw what a new one draws.
+#include <QImage>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "ui/Render.h"
+
+namespace hopwick {
+namespace {
+
+struct Change {
+    const char* what;
+    std::function<void(Game&)> apply;
+};
+
+TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
+    const Change changes[] = {
+        {"score caption", [](Game& g) { g.AddScore(150); }},
+        {"lives caption", [](Game& g) { g.scene.lblMessage.Caption = "Lives: 2"; }},
+        {"caption emptied", [](Game& g) { g.scene.lblScores.Caption.clear(); }},
+        {"label back colour", [](Game& g) { g.scene.lblScore.BackColor = 0x00808080; }},
+        {"label wider", [](Game& g) { g.scene.lblMessage.Width += 300; }},
+        {"label moved, same size", [](Game& g) { g.scene.lblQ[0].Left = 3000, g.scene.lblQ[0].Top = 1500; }},
+        {"question face hidden", [](Game& g) { g.scene.lblQ[1].Visible = false; }},
+        {"fireball colour", [](Game& g) {
+             g.scene.Fireball.Visible = true;
+             g.scene.Fireball.Left = 3000;
+             g.scene.Fireball.Top = 1500;
+             g.scene.Fireball.FillColor = 33023;
+         }},
+        {"another level", [](Game& g) { g.LoadLevel3(); }},
+    };
+
+    test::QuietPlatform platform;
+    Game game(platform);
+    game.Form_Load();
+    ScenePainter kept;
+    kept.Render(game);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(game);
+        const QImage fresh = ScenePainter().Render(game);
+        EXPECT_EQ(kept.Render(game), fresh);
+    }
+
+    // One painter may paint different games in turn.
+    Game other(platform);
+    other.Form_Load();
+    EXPECT_EQ(kept.Render(other), ScenePainter().Render(other));
+}
+
+}  // namespace
+}  // namespace hopwick
