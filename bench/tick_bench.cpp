@@ -2,22 +2,20 @@
 // tests that a tick makes.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "game/Game.h"
+#include "AllocCounter.h"
+#include "BenchGames.h"
 #include "scene/Rect.h"
 
-namespace hopwick {
+namespace hopwick::bench {
 namespace {
 
-class QuietPlatform : public Platform {
-public:
-    void ShowMessage(std::string_view, std::string_view) override {}
-    void EndProgram() override {}
-    float WindowTop() const override { return 0; }
-};
-
-constexpr int kTicksPerRound = 1000;
+// Short enough that in every level the round is ordinary play: nobody dies,
+// no level ends.
+constexpr int kTicksPerRound = 250;
 
 // Seconds per tick, printed with an SI prefix ("350n" is 350 ns).
 benchmark::Counter PerTick() {
@@ -25,35 +23,32 @@ benchmark::Counter PerTick() {
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A game some way into the given level, the player standing where nothing
-// reaches it for a while.
-Game MidLevel(QuietPlatform& platform, int level) {
-    Game game(platform);
-    game.Form_Load();
-    switch (level) {
-    case 2: game.LoadLevel2(); break;
-    case 3: game.LoadLevel3(); break;
-    case 4: game.LoadLevel3(); game.LoadLevel4(); break;
-    default: break;
-    }
-    game.Form_KeyDown(kKeyRight);
-    for (int i = 0; i < 40; ++i) game.Timer1_Timer();
-    game.Form_KeyUp(kKeyRight);
-    for (int i = 0; i < 100; ++i) game.Timer1_Timer();
-    return game;
-}
-
 void BM_Tick(benchmark::State& state) {
     QuietPlatform platform;
     const Game start = MidLevel(platform, static_cast<int>(state.range(0)));
+    {
+        Game trial = start;
+        for (int i = 0; i < kTicksPerRound; ++i) trial.Timer1_Timer();
+        if (trial.Ended() || trial.Form1.Caption != start.Form1.Caption ||
+            trial.scene.lblMessage.Caption != start.scene.lblMessage.Caption) {
+            state.SkipWithError("the round is not ordinary play: a life or the level ended");
+            return;
+        }
+    }
+
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Game game = start;
+        const std::uint64_t before = Allocations();
         state.ResumeTiming();
         for (int i = 0; i < kTicksPerRound; ++i) game.Timer1_Timer();
         benchmark::DoNotOptimize(game.scene.Tovik.Top);
+        allocations += Allocations() - before;
     }
     state.counters["per_tick"] = PerTick();
+    state.counters["allocs_per_tick"] =
+        benchmark::Counter(static_cast<double>(allocations) / kTicksPerRound, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Tick)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrosecond);
 
@@ -93,6 +88,6 @@ void BM_OverlapsOfOneTick(benchmark::State& state) {
 BENCHMARK(BM_OverlapsOfOneTick)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace hopwick
+}  // namespace hopwick::bench
 
 BENCHMARK_MAIN();
