@@ -13,6 +13,12 @@ void PlaceAt(SceneObject& object, float left, float top) {
     object.Top = top;
 }
 
+// Left, then Top, then Visible: the order the set-ups write them in.
+void PlaceAt(SceneObject& object, float left, float top, bool visible) {
+    PlaceAt(object, left, top);
+    object.Visible = visible;
+}
+
 }  // namespace
 
 void Game::LoadLevel1() {
@@ -31,12 +37,9 @@ void Game::LoadLevel1() {
     for (std::size_t i = 1; i < s.lblQ.size(); ++i) PlaceAt(s.lblQ[i], kQuestionLefts[i - 1], 3480);
     for (SceneObject& face : s.lblQ) face.Visible = true;
 
-    PlaceAt(s.Wumpet, 16200, 4560);
-    s.Wumpet.Visible = true;
-    PlaceAt(s.imgFF, 8400, 3000);
-    s.imgFF.Visible = false;
-    PlaceAt(s.imgMushroom, 11280, 3000);
-    s.imgMushroom.Visible = false;
+    PlaceAt(s.Wumpet, 16200, 4560, true);
+    PlaceAt(s.imgFF, 8400, 3000, false);
+    PlaceAt(s.imgMushroom, 11280, 3000, false);
 }
 
 void Game::LoadLevel2() {
@@ -91,14 +94,10 @@ void Game::LoadLevel3() {
     s.lblQ[4].Top = 10000;
     for (std::size_t i = 0; i < 3; ++i) s.lblQ[i].Visible = true;
 
-    PlaceAt(s.Wumpet, 10000, 4560);
-    s.Wumpet.Visible = true;
-    PlaceAt(s.Zorbin, 15240, 4320);
-    s.Zorbin.Visible = true;
-    PlaceAt(s.imgFF, 16440, 3360);
-    s.imgFF.Visible = false;
-    PlaceAt(s.imgMushroom, 15000, 3360);
-    s.imgMushroom.Visible = false;
+    PlaceAt(s.Wumpet, 10000, 4560, true);
+    PlaceAt(s.Zorbin, 15240, 4320, true);
+    PlaceAt(s.imgFF, 16440, 3360, false);
+    PlaceAt(s.imgMushroom, 15000, 3360, false);
     HideMovingBlocks();
 }
 
