@@ -1,6 +1,5 @@
 #include "game/Game.h"
 #include "scene/Convert.h"
-#include "scene/Rect.h"
 
 namespace hopwick {
 
