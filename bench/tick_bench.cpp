@@ -77,11 +77,14 @@ void BM_OverlapsOfOneTick(benchmark::State& state) {
     addAll(s.Tovik, s.BossAttack);
     pairs.emplace_back(&s.Tovik, &s.Boss);
 
+    int overlapping = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTicksPerRound; ++i) {
-            for (const auto& [a, b] : pairs) benchmark::DoNotOptimize(Overlaps(*a, *b));
+            benchmark::ClobberMemory();  // the objects may have moved: test them all again
+            for (const auto& [a, b] : pairs) overlapping += Overlaps(*a, *b) ? 1 : 0;
         }
     }
+    benchmark::DoNotOptimize(overlapping);
     state.counters["pairs"] = static_cast<double>(pairs.size());
     state.counters["per_tick"] = PerTick();
 }

@@ -304,10 +304,13 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     Player player(window, random);
     Watcher watcher(window);
 
-    std::vector<Clock::time_point> ticks;
-    std::vector<double> paints;
-    ticks.reserve(static_cast<std::size_t>(seconds + 5) * 70);
-    paints.reserve(static_cast<std::size_t>(seconds + 5) * 70);
+    // The records are given their memory now, so that filling them does not
+    // show as the game's memory growing.
+    const auto room = static_cast<std::size_t>(seconds + 5) * 100;
+    std::vector<Clock::time_point> ticks(room);
+    std::vector<double> paints(room);
+    ticks.clear();
+    paints.clear();
     watcher.onTicks = [&](Clock::time_point at, std::uint64_t count) {
         for (std::uint64_t i = 0; i < count; ++i) ticks.push_back(at);
         player.Ticked(at, count);
