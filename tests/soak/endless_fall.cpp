@@ -1,33 +1,80 @@
 // A player off every floor falls for ten million ticks: the speed stops at
-// its limit and every position stays finite.
+// its limit, every position stays finite, and once the player is far below
+// the window the integer edges saturate instead of wrapping. The player is
+// then swept left and right under the whole level, so every floor, block,
+// enemy and the lava is tested against a rectangle far beyond 32-bit range:
+// a wrapped edge would land the player, hurt it or kill it.
+//
+//   hopwick_endless_fall [TICKS]
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "game/Game.h"
+#include "scene/Rect.h"
 
 namespace {
 
 class NullPlatform : public hopwick::Platform {
 public:
-    void ShowMessage(std::string_view, std::string_view) override {}
+    void ShowMessage(std::string_view, std::string_view) override { ++messages; }
     void EndProgram() override {}
     float WindowTop() const override { return 0; }
+    int messages = 0;
 };
+
+int Fail(long long tick, const std::string& what) {
+    std::fprintf(stderr, "endless fall: tick %lld: %s\n", tick, what.c_str());
+    return 1;
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const long long totalTicks = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
+    constexpr std::int16_t kTop = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    // Past this many ticks the player's top is beyond 2^31 twips.
+    constexpr long long kFarBelow = 100'000;
+
     NullPlatform platform;
     hopwick::Game game(platform);
     game.Form_Load();
-    game.scene.Tovik.Left = -1'000'000;  // nothing stands there, not even parked objects
-    constexpr long long kTicks = 10'000'000;
-    for (long long i = 0; i < kTicks; ++i) game.Timer1_Timer();
+    auto& tovik = game.scene.Tovik;
+    tovik.Left = -1'000'000;  // nothing stands there, not even parked objects
 
-    const auto& tovik = game.scene.Tovik;
-    const bool ok = game.YSpeed == std::numeric_limits<std::int16_t>::max() && std::isfinite(tovik.Top) &&
-                    std::isfinite(game.scene.Fireball.Top) && game.scene.lblMessage.Caption == "Lives: 3";
-    std::printf("endless fall: %lld ticks, YSpeed %d, Top %.9g\n", kTicks, game.YSpeed, tovik.Top);
-    return ok ? 0 : 1;
+    std::int16_t lastYSpeed = game.YSpeed;
+    float lastTop = tovik.Top;
+    for (long long tick = 1; tick <= totalTicks; ++tick) {
+        // Under the level from its left edge to just short of the level end.
+        if (tick > kFarBelow) tovik.Left = static_cast<float>((tick * 70) % 21000 - 2000);
+        game.Timer1_Timer();
+
+        if (game.YSpeed < lastYSpeed) return Fail(tick, "YSpeed fell to " + std::to_string(game.YSpeed));
+        if (tovik.Top < lastTop) return Fail(tick, "the player rose");
+        lastYSpeed = game.YSpeed;
+        lastTop = tovik.Top;
+        for (const hopwick::SceneObject* object : game.scene.DrawOrder()) {
+            for (float value : {object->Left, object->Top, object->Width, object->Height}) {
+                if (!std::isfinite(value)) return Fail(tick, std::string(object->Name) + " left the finite numbers");
+            }
+        }
+        if (tick > kFarBelow && hopwick::ObjectRect(tovik).top != kFar) {
+            return Fail(tick, "the player's top edge does not saturate");
+        }
+        if (game.Ended() || platform.messages != 0 || game.scene.lblMessage.Caption != "Lives: 3" ||
+            game.Form1.Caption != "Level 1-1" || tovik.Width != 495) {
+            return Fail(tick, "the falling player met something");
+        }
+    }
+
+    std::printf("endless fall: %lld ticks, YSpeed %d, FireYSpeed %d, Top %.9g\n", totalTicks, game.YSpeed,
+                game.FireYSpeed, tovik.Top);
+    if (totalTicks > kFarBelow && (game.YSpeed != kTop || game.FireYSpeed != kTop)) {
+        return Fail(totalTicks, "a falling speed did not stop at 32767");
+    }
+    return 0;
 }
