@@ -75,6 +75,37 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// How the ticks kept to their schedule. Each timer event is put in its slot
+// on a 15.625 ms grid fitted to the first second of ticks, and its lateness
+// in the last ten seconds is compared with the first ten: a schedule that
+// keeps time stays put however late single ticks come or however many it
+// drops after a stall; one that drifts walks off.
+struct Keeping {
+    double driftMs = 0;        // median lateness at the end minus at the start
+    std::int64_t dropped = 0;  // slots that passed without a tick (after stalls)
+};
+
+Keeping KeepingOf(const std::vector<Clock::time_point>& ticks) {
+    const auto since = [&](std::size_t i) { return Ms(ticks[i] - ticks.front()); };
+    const auto offGrid = [](double ms) { return ms - kTickMs * std::round(ms / kTickMs); };
+    std::vector<double> start;
+    for (std::size_t i = 0; i < ticks.size() && since(i) < 1000; ++i) start.push_back(offGrid(since(i)));
+    const double phase = Percentile(start, 0.5);
+
+    std::vector<double> first;
+    std::vector<double> last;
+    std::int64_t slot = 0;
+    const double end = since(ticks.size() - 1);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (i + 1 < ticks.size() && ticks[i + 1] == ticks[i]) continue;  // ticks run at once: the last one's slot
+        slot = std::llround((since(i) - phase) / kTickMs);
+        const double late = since(i) - phase - static_cast<double>(slot) * kTickMs;
+        if (since(i) <= 10'000) first.push_back(late);
+        if (since(i) >= end - 10'000) last.push_back(late);
+    }
+    return {Percentile(last, 0.5) - Percentile(first, 0.5), slot + 1 - static_cast<std::int64_t>(ticks.size())};
+}
+
 // What the player sees of Tovik: where he is on screen and which picture.
 using Look = std::tuple<QRect, PictureId>;
 Look TovikLook(const Game& game) { return {PixelRect(game.scene.Tovik), game.scene.Tovik.Picture}; }
@@ -346,7 +377,9 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
         Print("ticks.per_second_10s", static_cast<double>(inSpan) / span);
         const double all = Ms(ticks.back() - first);
         Print("ticks.per_second_all", static_cast<double>(ticks.size() - 1) / all * 1000);
-        Print("ticks.drift", static_cast<double>(ticks.size() - 1) - all / kTickMs);
+        const Keeping keeping = KeepingOf(ticks);
+        Print("ticks.drift_ms", keeping.driftMs);
+        Print("ticks.dropped_after_stalls", static_cast<double>(keeping.dropped));
         std::vector<double> intervals;
         for (std::size_t i = 1; i < ticks.size(); ++i) intervals.push_back(Ms(ticks[i] - ticks[i - 1]));
         const auto near = std::count_if(intervals.begin(), intervals.end(),
