@@ -263,7 +263,8 @@ void Form1::EndProgram() {
 float Form1::WindowTop() const {
     // Wayland does not tell a window where it is.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
-    return static_cast<float>(frameGeometry().top() * kTwipsPerPixel);
+    // In double: a window placed absurdly far away must not overflow an int.
+    return static_cast<float>(static_cast<double>(frameGeometry().top()) * kTwipsPerPixel);
 }
 
 void Form1::SyncWindow() {

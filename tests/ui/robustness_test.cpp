@@ -360,6 +360,17 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
     EXPECT_EQ(game.Form1.Caption, "Level 1-2");
 }
 
+// Far beyond any screen the top in twips no longer fits an int; it must
+// still come out right, not overflow.
+TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
+    Form1 form(Form1::Ticking::Off);
+    ShowActive(form);
+    for (const int y : {200'000'000, -200'000'000}) {
+        MoveTo(form, y);
+        EXPECT_EQ(form.WindowTop(), static_cast<float>(y * 15.0)) << y;
+    }
+}
+
 TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
     Form1 form(Form1::Ticking::On);
     ShowActive(form);
