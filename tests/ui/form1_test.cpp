@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowTestSupport.h"
 #include "ui/Form1.h"
 
 namespace hopwick {
@@ -57,22 +58,6 @@ void AnswerNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
         box->button(QMessageBox::Ok)->click();
     });
     poll->start();
-}
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 QStringList Texts(const QList<QAction*>& actions) {

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowTestSupport.h"
 #include "ui/Form1.h"
 
 namespace hopwick {
@@ -75,22 +76,6 @@ std::vector<std::string> Changed(const State& before, const State& after) {
         if (before.at(name) != value) names.push_back(name);
     }
     return names;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 int VisibleBoxes() {
