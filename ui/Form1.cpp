@@ -46,7 +46,14 @@ namespace {
 // ticks at once, then carry on from the new time.
 constexpr std::int64_t kMostCatchUp = 3;
 
-// The game's virtual-key codes for the keys it reacts to, 0 for the rest.
+QString BoxText(std::string_view text) {
+    // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"),
+                                                                                          QStringLiteral("\n"));
+}
+
+}  // namespace
+
 int VirtualKey(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Space: return kKeySpace;
@@ -56,14 +63,6 @@ int VirtualKey(int qtKey) {
     default: return 0;
     }
 }
-
-QString BoxText(std::string_view text) {
-    // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"),
-                                                                                          QStringLiteral("\n"));
-}
-
-}  // namespace
 
 Form1::Form1(Ticking ticking, QWidget* parent)
     : QMainWindow(parent), game_(*this), ticking_(ticking == Ticking::On) {

@@ -19,6 +19,9 @@ namespace hopwick {
 
 class Surface;
 
+// The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
+int VirtualKey(int qtKey);
+
 // The game's one window: menu bar, drawing surface, keys, the tick timer and
 // the message boxes. Every event reaches the game through one guarded entry,
 // so no handler ever runs inside another and none runs while a box is open.

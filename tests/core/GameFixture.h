@@ -29,6 +29,16 @@ public:
     float windowTop = 0;
 };
 
+// A bare object with the given rectangle.
+inline SceneObject Box(float left, float top, float width, float height) {
+    SceneObject o;
+    o.Left = left;
+    o.Top = top;
+    o.Width = width;
+    o.Height = height;
+    return o;
+}
+
 // A game as the program starts it: design layout, Form_Load run.
 class GameTest : public ::testing::Test {
 protected:

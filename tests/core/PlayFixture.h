@@ -86,6 +86,13 @@ inline std::pair<float, float> PlaceAgainst(const SceneObject& o, float w, float
     return {0, 0};
 }
 
+// Sets up the levels up to `level` in order, as the game always enters them.
+inline void EnterLevel(Game& game, int level) {
+    if (level >= 2) game.LoadLevel2();
+    if (level >= 3) game.LoadLevel3();
+    if (level >= 4) game.LoadLevel4();
+}
+
 // A game as the program starts it, Form_Load run, with a logging platform.
 class PlayTest : public ::testing::Test {
 protected:
@@ -107,12 +114,7 @@ protected:
         scene.Tovik.Height = small ? 615 : 855;
         scene.Fireball.FillColor = form == Form::Fire ? kOrange : kRed;
     }
-    // The levels are always entered in order.
-    void EnterLevel(int level) {
-        if (level >= 2) game.LoadLevel2();
-        if (level >= 3) game.LoadLevel3();
-        if (level >= 4) game.LoadLevel4();
-    }
+    void EnterLevel(int level) { hopwick::test::EnterLevel(game, level); }
     // Out of reach of everything in play.
     static void Park(SceneObject& o, float top) {
         o.Left = 0;

@@ -58,9 +58,7 @@ TEST_F(BossTest, ThreeLandingsOrFiveHitsDefeat) {
         LoggingPlatform fresh;
         Game g(fresh);
         g.Form_Load();
-        g.LoadLevel2();
-        g.LoadLevel3();
-        g.LoadLevel4();
+        test::EnterLevel(g, 4);
         Scene& s = g.scene;
         g.FireXSpeed = 40;
         g.FireYSpeed = 3;
@@ -200,9 +198,7 @@ TEST_F(BossTest, TwoProjectilesInOneCheck) {
         LoggingPlatform fresh;
         Game g(fresh);
         g.Form_Load();
-        g.LoadLevel2();
-        g.LoadLevel3();
-        g.LoadLevel4();
+        test::EnterLevel(g, 4);
         Scene& s = g.scene;
         s.Boss.Top = 30000;
         s.BossAttack[2].Top = 30000;

@@ -20,15 +20,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
-SceneObject Box(float left, float top, float width, float height) {
-    SceneObject o;
-    o.Left = left;
-    o.Top = top;
-    o.Width = width;
-    o.Height = height;
-    return o;
-}
-
 // --- Catalogue -------------------------------------------------------------
 
 constexpr OleColor kGreen = 0x0000FF00, kFloorGreen = 0x0000C000, kOrange = 0x000080FF, kRed = 0x000000FF,

@@ -7,15 +7,6 @@
 namespace hopwick::test {
 namespace {
 
-SceneObject Box(float left, float top, float width, float height) {
-    SceneObject o;
-    o.Left = left;
-    o.Top = top;
-    o.Width = width;
-    o.Height = height;
-    return o;
-}
-
 // --- Contact side -----------------------------------------------------------
 
 struct ContactCase {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,26 @@ inline void ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Waits for the next message box to open, runs `whileOpen` inside it and
+// then presses its OK button.
+inline void AnswerNextBox(std::function<void(QMessageBox&)> whileOpen) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, whileOpen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            if (++*tries > 2000) poll->deleteLater();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        whileOpen(*box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start();
 }
 
 }  // namespace hopwick

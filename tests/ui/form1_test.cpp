@@ -31,33 +31,21 @@ struct SeenBox {
     bool okIsDefault = false;
 };
 
-// Waits for the next message box to open, notes what it shows, runs
-// `whileOpen` inside it and then presses its OK button.
+// Notes what the next message box shows, runs `whileOpen` inside it and
+// then presses its OK button.
 void AnswerNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, &seen, whileOpen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            if (++*tries > 2000) poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
+    hopwick::AnswerNextBox([&seen, whileOpen](QMessageBox& box) {
         seen.seen = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttonCount = box->buttons().size();
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        seen.title = box.windowTitle();
+        seen.text = box.text();
+        seen.icon = box.icon();
+        seen.buttonCount = box.buttons().size();
+        if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
             seen.buttonText = ok->text();
-            seen.okIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == ok;
+            seen.okIsDefault = static_cast<QAbstractButton*>(box.defaultButton()) == ok;
         }
         if (whileOpen) whileOpen();
-        box->button(QMessageBox::Ok)->click();
     });
-    poll->start();
 }
 
 QStringList Texts(const QList<QAction*>& actions) {

@@ -86,26 +86,6 @@ int VisibleBoxes() {
     return count;
 }
 
-// Waits for the next message box, runs `whileOpen` inside it, then presses OK.
-void AnswerNextBox(bool& seen, std::function<void(QMessageBox&)> whileOpen) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, &seen, whileOpen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            if (++*tries > 2000) poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        seen = true;
-        whileOpen(*box);
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start();
-}
-
 void SendKey(QWidget& target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
     QApplication::sendEvent(&target, &event);
@@ -154,7 +134,10 @@ TEST_P(RobustBoxes, AHelpBoxHoldsOffTicksKeysAndMenus) {
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
     bool opened = false;
     Intruders seen;
-    AnswerNextBox(opened, [&](QMessageBox&) { Intrude(form, seen); });
+    AnswerNextBox([&](QMessageBox&) {
+        opened = true;
+        Intrude(form, seen);
+    });
     form.findChild<QAction*>(GetParam())->trigger();
     ASSERT_TRUE(opened);
     ExpectNothingRan(seen);
@@ -179,7 +162,10 @@ TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
     bool opened = false;
     Intruders seen;
-    AnswerNextBox(opened, [&](QMessageBox&) { Intrude(form, seen); });
+    AnswerNextBox([&](QMessageBox&) {
+        opened = true;
+        Intrude(form, seen);
+    });
     GetParam().setUp(form.game());  // between ticks: the next tick opens the box
     ASSERT_TRUE(WaitFor([&] { return form.game().Ended(); }));
     ASSERT_TRUE(opened);
@@ -204,17 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      game.scene.Boss.Visible = false;
                                  }}),
     [](const auto& param) { return std::string(param.param.name); });
-
-// The key codes the window hands the game, 0 for keys the game ignores.
-int VirtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Space: return kKeySpace;
-    case Qt::Key_Left: return kKeyLeft;
-    case Qt::Key_Up: return kKeyUp;
-    case Qt::Key_Right: return kKeyRight;
-    default: return 0;
-    }
-}
 
 // What the key handlers write.
 auto KeyState(const Game& game) {
