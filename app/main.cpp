@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "ui/Form1.h"
+#include "ui/GameWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hopwick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hopwick.Hopwick"));
 
-    hopwick::Form1 window;
+    hopwick::GameWindow window;
     window.PlaceOnScreen();
     window.show();
     return QApplication::exec();

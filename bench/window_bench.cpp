@@ -33,7 +33,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ui/Form1.h"
+#include "ui/GameWindow.h"
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: one clock for every process
 
-constexpr double kTickMs = Form1::kTickNanoseconds / 1e6;
+constexpr double kTickMs = GameWindow::kTickNanoseconds / 1e6;
 constexpr char kSpawnedAtVariable[] = "HOPWICK_BENCH_SPAWNED_AT_NS";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -114,7 +114,7 @@ Look TovikLook(const Game& game) { return {PixelRect(game.scene.Tovik), game.sce
 // are timed by handing their events on from here, so the window stays as it is.
 class Watcher final : public QObject {
 public:
-    explicit Watcher(Form1& form) : form_(form) {}
+    explicit Watcher(GameWindow& form) : form_(form) {}
 
     // Called with the time the tick's timer fired and how many ticks it ran.
     std::function<void(Clock::time_point, std::uint64_t)> onTicks;
@@ -147,13 +147,13 @@ protected:
     }
 
 private:
-    Form1& form_;
+    GameWindow& form_;
 };
 
 // The game's window, started as app/main.cpp starts it.
-struct GameWindow {
-    Form1 window;
-    GameWindow() {
+struct ShownWindow {
+    GameWindow window;
+    ShownWindow() {
         window.PlaceOnScreen();
         window.show();
     }
@@ -173,7 +173,7 @@ int FirstFrameChild(int argc, char** argv) {
     const std::int64_t start = std::strtoll(spawnedAt, nullptr, 10);
     QApplication app(argc, argv);
     SetUpApplication();
-    GameWindow game;
+    ShownWindow game;
     Watcher watcher(game.window);
     watcher.onFrame = [start](Clock::time_point, Clock::time_point) {
         std::printf("%.3f\n", static_cast<double>(NowNs() - start) / 1e6);
@@ -228,7 +228,7 @@ std::vector<double> MeasureStartUp(int runs) {
 // that shows him changed.
 class Player {
 public:
-    Player(Form1& window, std::mt19937& random) : window_(window), random_(random) {
+    Player(GameWindow& window, std::mt19937& random) : window_(window), random_(random) {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
@@ -308,7 +308,7 @@ private:
         ScheduleStep(1000);
     }
 
-    Form1& window_;
+    GameWindow& window_;
     std::mt19937& random_;
     QTimer timer_;
     int held_ = 0;
@@ -329,8 +329,8 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     QApplication app(argc, argv);
     SetUpApplication();
 
-    GameWindow game;
-    Form1& window = game.window;
+    ShownWindow game;
+    GameWindow& window = game.window;
     std::mt19937 random(20240611);
     Player player(window, random);
     Watcher watcher(window);
@@ -358,7 +358,7 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     QObject::connect(&sampler, &QTimer::timeout, [&] { rss.push_back(ResidentMb()); });
     sampler.start(1000);
     bool ended = false;
-    QObject::connect(&window, &Form1::programEnded, [&] { ended = true; });
+    QObject::connect(&window, &GameWindow::programEnded, [&] { ended = true; });
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     QApplication::exec();
     app.removeEventFilter(&watcher);

@@ -9,7 +9,7 @@
 #include "sim/Simulator.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
-#include "ui/Render.h"
+#include "sim/RenderPng.h"
 #endif
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "sim/RenderPng.h"
 #include "ui/Render.h"
 
 namespace hopwick {

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "ui/Form1.h"
+#include "ui/GameWindow.h"
 
 namespace hopwick {
 namespace {
@@ -101,7 +101,7 @@ struct Intruders {
     bool endedInside = true;
 };
 
-void Intrude(Form1& form, Intruders& seen) {
+void Intrude(GameWindow& form, Intruders& seen) {
     seen.ticksBefore = form.tickCount();
     seen.stateBefore = Snapshot(form.game());
     seen.endedInside = false;
@@ -129,7 +129,7 @@ void ExpectNothingRan(const Intruders& seen) {
 class RobustBoxes : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RobustBoxes, AHelpBoxHoldsOffTicksKeysAndMenus) {
-    Form1 form(Form1::Ticking::On);
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
     bool opened = false;
@@ -157,7 +157,7 @@ struct EndingCase {
 class RobustEndingBoxes : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
-    Form1 form(Form1::Ticking::On);
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
     bool opened = false;
@@ -199,7 +199,7 @@ auto KeyState(const Game& game) {
 }
 
 TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
-    Form1 form(Form1::Ticking::On);
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
     Game& game = form.game();
@@ -283,7 +283,7 @@ float LiftTopAfter(int ticks, float top) {
     return lift;
 }
 
-void MoveTo(Form1& form, int y) {
+void MoveTo(GameWindow& form, int y) {
     form.move(10, y);
     ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() == y; }, 2000)) << form.frameGeometry().top();
 }
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Tops, RobustWindowTop, ::testing::Values(0, 2, -600, -2
 
 TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
     const int y = GetParam();
-    Form1 form(Form1::Ticking::Off);
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     MoveTo(form, y);
     const float top = static_cast<float>(y) * 15;
@@ -323,7 +323,7 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
 // Far beyond any screen the top in twips no longer fits an int; it must
 // still come out right, not overflow.
 TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
-    Form1 form(Form1::Ticking::Off);
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     for (const int y : {200'000'000, -200'000'000}) {
         MoveTo(form, y);
@@ -332,7 +332,7 @@ TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
 }
 
 TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
-    Form1 form(Form1::Ticking::On);
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     StandsAt there;
     Game expected(there);

@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/GameWindow.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -64,7 +64,7 @@ int VirtualKey(int qtKey) {
     }
 }
 
-Form1::Form1(Ticking ticking, QWidget* parent)
+GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     : QMainWindow(parent), game_(*this), ticking_(ticking == Ticking::On) {
     setObjectName(QStringLiteral("Form1"));
     setFocusPolicy(Qt::StrongFocus);
@@ -95,16 +95,16 @@ Form1::Form1(Ticking ticking, QWidget* parent)
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &Form1::OnTimer);
+    connect(&timer_, &QTimer::timeout, this, &GameWindow::OnTimer);
 
     Run([this] { game_.Form_Load(); });
 }
 
-Form1::~Form1() = default;
+GameWindow::~GameWindow() = default;
 
-QWidget* Form1::surface() const { return surface_; }
+QWidget* GameWindow::surface() const { return surface_; }
 
-void Form1::PlaceOnScreen() {
+void GameWindow::PlaceOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     adjustSize();
@@ -113,7 +113,7 @@ void Form1::PlaceOnScreen() {
 }
 
 template <typename Handler>
-void Form1::Run(Handler&& handler) {
+void GameWindow::Run(Handler&& handler) {
     if (ended_ || busy_ > 0) return;
     ++busy_;
     boxShown_ = false;
@@ -128,7 +128,7 @@ void Form1::Run(Handler&& handler) {
     if (releasePending_) DeliverReleases();
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void GameWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     setFocus(Qt::ActiveWindowFocusReason);
     if (ticking_ && !clock_.isValid() && !ended_) {
@@ -137,14 +137,14 @@ void Form1::showEvent(QShowEvent* event) {
     }
 }
 
-void Form1::RestartSchedule() {
+void GameWindow::RestartSchedule() {
     if (!ticking_ || ended_ || !clock_.isValid()) return;
     scheduleStart_ = clock_.nsecsElapsed();
     ticksScheduled_ = 0;
     Schedule();
 }
 
-void Form1::Schedule() {
+void GameWindow::Schedule() {
     const std::int64_t next = scheduleStart_ + ticksScheduled_ * kTickNanoseconds;
     const std::int64_t wait = next - clock_.nsecsElapsed();
     // Whole milliseconds, rounded up: never early, and the schedule itself
@@ -152,7 +152,7 @@ void Form1::Schedule() {
     timer_.start(wait <= 0 ? 0 : static_cast<int>((wait + 999'999) / 1'000'000));
 }
 
-void Form1::OnTimer() {
+void GameWindow::OnTimer() {
     // Inside a box or a handler no tick runs; the handler restarts the
     // schedule when it is done.
     if (ended_ || !ticking_ || busy_ > 0) return;
@@ -175,7 +175,7 @@ void Form1::OnTimer() {
     Schedule();
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
+void GameWindow::keyPressEvent(QKeyEvent* event) {
     const int code = VirtualKey(event->key());
     if (code == 0) {
         QMainWindow::keyPressEvent(event);
@@ -187,7 +187,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     Run([this, code] { game_.Form_KeyDown(code); });
 }
 
-void Form1::keyReleaseEvent(QKeyEvent* event) {
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     const int code = VirtualKey(event->key());
     if (code == 0) {
         QMainWindow::keyReleaseEvent(event);
@@ -201,39 +201,39 @@ void Form1::keyReleaseEvent(QKeyEvent* event) {
     Run([this, code] { game_.Form_KeyUp(code); });
 }
 
-void Form1::focusOutEvent(QFocusEvent* event) {
+void GameWindow::focusOutEvent(QFocusEvent* event) {
     QMainWindow::focusOutEvent(event);
     ReleaseHeldKeys();
 }
 
-void Form1::changeEvent(QEvent* event) {
+void GameWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
 }
 
 // The keyboard went elsewhere (a box, a menu, another window) with keys
 // still down: their releases will not come here, so the player has let go.
-void Form1::ReleaseHeldKeys() {
+void GameWindow::ReleaseHeldKeys() {
     if (held_.empty()) return;
     releasePending_ = true;
     if (busy_ == 0) DeliverReleases();
 }
 
-void Form1::DeliverReleases() {
+void GameWindow::DeliverReleases() {
     releasePending_ = false;
     const std::vector<int> keys = std::move(held_);
     held_.clear();
     for (int code : keys) Run([this, code] { game_.Form_KeyUp(code); });
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void GameWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window's own means: nothing of the game runs any more.
     ended_ = true;
     timer_.stop();
     QMainWindow::closeEvent(event);
 }
 
-void Form1::ShowMessage(std::string_view title, std::string_view text) {
+void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
     timer_.stop();
     QMessageBox box(QMessageBox::NoIcon, BoxText(title), BoxText(text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("message"));
@@ -251,7 +251,7 @@ void Form1::ShowMessage(std::string_view title, std::string_view text) {
     }
 }
 
-void Form1::EndProgram() {
+void GameWindow::EndProgram() {
     if (ended_) return;
     ended_ = true;
     timer_.stop();
@@ -259,14 +259,14 @@ void Form1::EndProgram() {
     close();
 }
 
-float Form1::WindowTop() const {
+float GameWindow::WindowTop() const {
     // Wayland does not tell a window where it is.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
     // In double: a window placed absurdly far away must not overflow an int.
     return static_cast<float>(static_cast<double>(frameGeometry().top()) * kTwipsPerPixel);
 }
 
-void Form1::SyncWindow() {
+void GameWindow::SyncWindow() {
     if (game_.Form1.Caption != shownCaption_) {
         shownCaption_ = game_.Form1.Caption;
         setWindowTitle(QString::fromStdString(shownCaption_));

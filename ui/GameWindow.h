@@ -25,15 +25,15 @@ int VirtualKey(int qtKey);
 // The game's one window: menu bar, drawing surface, keys, the tick timer and
 // the message boxes. Every event reaches the game through one guarded entry,
 // so no handler ever runs inside another and none runs while a box is open.
-class Form1 final : public QMainWindow, public Platform {
+class GameWindow final : public QMainWindow, public Platform {
     Q_OBJECT
 
 public:
     enum class Ticking { On, Off };
 
     // With Ticking::Off no timer runs (tests drive the game themselves).
-    explicit Form1(Ticking ticking = Ticking::On, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit GameWindow(Ticking ticking = Ticking::On, QWidget* parent = nullptr);
+    ~GameWindow() override;
 
     Game& game() { return game_; }
     const Game& game() const { return game_; }

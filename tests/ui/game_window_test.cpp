@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "ui/Form1.h"
+#include "ui/GameWindow.h"
 
 namespace hopwick {
 namespace {
@@ -54,8 +54,8 @@ QStringList Texts(const QList<QAction*>& actions) {
     return texts;
 }
 
-TEST(Form1Window, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
-    Form1 form(Form1::Ticking::Off);
+TEST(GameWindowTest, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
+    GameWindow form(GameWindow::Ticking::Off);
     const QList<QAction*> menus = form.menuBar()->actions();
     ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help"}));
     ASSERT_NE(menus[0]->menu(), nullptr);
@@ -71,8 +71,8 @@ TEST(Form1Window, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
     }
 }
 
-TEST(Form1Window, AltAndTheMarkedLetterOpenTheMenus) {
-    Form1 form(Form1::Ticking::Off);
+TEST(GameWindowTest, AltAndTheMarkedLetterOpenTheMenus) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     const QList<QAction*> menus = form.menuBar()->actions();
     const std::pair<Qt::Key, QMenu*> cases[] = {{Qt::Key_F, menus[0]->menu()}, {Qt::Key_H, menus[1]->menu()}};
@@ -86,8 +86,8 @@ TEST(Form1Window, AltAndTheMarkedLetterOpenTheMenus) {
     }
 }
 
-TEST(Form1Window, TitleFollowsTheCaptionAndSurfaceIsFixed) {
-    Form1 form(Form1::Ticking::Off);
+TEST(GameWindowTest, TitleFollowsTheCaptionAndSurfaceIsFixed) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     EXPECT_EQ(form.windowTitle(), "Level 1-1");
     EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
@@ -97,8 +97,8 @@ TEST(Form1Window, TitleFollowsTheCaptionAndSurfaceIsFixed) {
     EXPECT_EQ(form.windowTitle(), "Level 1-3");
 }
 
-TEST(Form1Window, LevelFourNarrowsTheWindowButNotTheSurface) {
-    Form1 form(Form1::Ticking::Off);
+TEST(GameWindowTest, LevelFourNarrowsTheWindowButNotTheSurface) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     const int frame = form.frameGeometry().width() - form.geometry().width();
     form.game().LoadLevel4();
@@ -109,8 +109,8 @@ TEST(Form1Window, LevelFourNarrowsTheWindowButNotTheSurface) {
     EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
 }
 
-TEST(Form1Window, WindowTopIsTheFramesTopInTwips) {
-    Form1 form(Form1::Ticking::Off);
+TEST(GameWindowTest, WindowTopIsTheFramesTopInTwips) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     form.move(30, 40);
     ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() == 40; }, 2000));
@@ -123,11 +123,11 @@ struct BoxCase {
     QString text;
 };
 
-class Form1HelpBox : public ::testing::TestWithParam<BoxCase> {};
+class HelpBox : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(Form1HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
+TEST_P(HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
     const BoxCase c = GetParam();
-    Form1 form(Form1::Ticking::Off);
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     auto* action = form.findChild<QAction*>(c.action);
     ASSERT_NE(action, nullptr);
@@ -150,7 +150,7 @@ TEST_P(Form1HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Help, Form1HelpBox,
+    Help, HelpBox,
     ::testing::Values(BoxCase{"mnuHTP", "How To Play",
                               "Objective of Game:\n"
                               "\n"
@@ -173,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"mnuAbout", "About", "Hopwick\nBy: Orlan Vesk"}),
     [](const auto& param) { return std::string(param.param.action); });
 
-TEST(Form1Window, FileExitEndsTheProgramWithoutABox) {
-    Form1 form(Form1::Ticking::On);
+TEST(GameWindowTest, FileExitEndsTheProgramWithoutABox) {
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
-    QSignalSpy ended(&form, &Form1::programEnded);
+    QSignalSpy ended(&form, &GameWindow::programEnded);
     form.findChild<QAction*>("mnuExit")->trigger();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(form.isVisible());
@@ -187,8 +187,8 @@ TEST(Form1Window, FileExitEndsTheProgramWithoutABox) {
     EXPECT_EQ(form.tickCount(), ticks);
 }
 
-TEST(Form1Keys, ArrowsAndSpaceReachTheGameAsTheirKeyCodes) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowKeys, ArrowsAndSpaceReachTheGameAsTheirKeyCodes) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     Game& game = form.game();
 
@@ -216,8 +216,8 @@ TEST(Form1Keys, ArrowsAndSpaceReachTheGameAsTheirKeyCodes) {
     EXPECT_TRUE(game.scene.Fireball.Visible);
 }
 
-TEST(Form1Keys, OtherKeysDoNothing) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowKeys, OtherKeysDoNothing) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     Game& game = form.game();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_A, Qt::Key_Return, Qt::Key_Z}) {
@@ -233,8 +233,8 @@ void SendKey(QWidget& target, QEvent::Type type, Qt::Key key, bool autoRepeat) {
     QApplication::sendEvent(&target, &event);
 }
 
-TEST(Form1Keys, AutomaticRepeatsPressAgainAndNeverLetGo) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowKeys, AutomaticRepeatsPressAgainAndNeverLetGo) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     Game& game = form.game();
     SendKey(form, QEvent::KeyPress, Qt::Key_Right, false);
@@ -249,8 +249,8 @@ TEST(Form1Keys, AutomaticRepeatsPressAgainAndNeverLetGo) {
     EXPECT_EQ(game.XSpeed, 0);
 }
 
-TEST(Form1Keys, AHeldArrowIsLetGoWhenAnotherWindowTakesTheKeyboard) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowKeys, AHeldArrowIsLetGoWhenAnotherWindowTakesTheKeyboard) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     QTest::keyPress(&form, Qt::Key_Right);
     ASSERT_EQ(form.game().XSpeed, 50);
@@ -259,8 +259,8 @@ TEST(Form1Keys, AHeldArrowIsLetGoWhenAnotherWindowTakesTheKeyboard) {
     EXPECT_EQ(form.game().XSpeed, 0);
 }
 
-TEST(Form1Keys, AHeldArrowIsLetGoWhenABoxOpensAndStaysUpAfterIt) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowKeys, AHeldArrowIsLetGoWhenABoxOpensAndStaysUpAfterIt) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     QTest::keyPress(&form, Qt::Key_Left);
     ASSERT_EQ(form.game().XSpeed, -50);
@@ -277,8 +277,8 @@ TEST(Form1Keys, AHeldArrowIsLetGoWhenABoxOpensAndStaysUpAfterIt) {
     EXPECT_EQ(form.game().XSpeed, 0);
 }
 
-TEST(Form1Ticks, RunAtSixtyFourASecondWithoutRunningAhead) {
-    Form1 form(Form1::Ticking::On);
+TEST(WindowTicks, RunAtSixtyFourASecondWithoutRunningAhead) {
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
     const auto start = form.tickCount();
@@ -292,8 +292,8 @@ TEST(Form1Ticks, RunAtSixtyFourASecondWithoutRunningAhead) {
     EXPECT_GE(ticks, seconds * 64 * 0.5);
 }
 
-TEST(Form1Ticks, NoTickRunsWhileABoxIsOpen) {
-    Form1 form(Form1::Ticking::On);
+TEST(WindowTicks, NoTickRunsWhileABoxIsOpen) {
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
     SeenBox seen;
@@ -317,13 +317,13 @@ struct EndingCase {
     QString text;
 };
 
-class Form1Ending : public ::testing::TestWithParam<EndingCase> {};
+class WindowEnding : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(Form1Ending, TheBoxOpensInsideATickThenTheProgramEnds) {
+TEST_P(WindowEnding, TheBoxOpensInsideATickThenTheProgramEnds) {
     const EndingCase& c = GetParam();
-    Form1 form(Form1::Ticking::On);
+    GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
-    QSignalSpy ended(&form, &Form1::programEnded);
+    QSignalSpy ended(&form, &GameWindow::programEnded);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
 
     SeenBox seen;
@@ -353,7 +353,7 @@ TEST_P(Form1Ending, TheBoxOpensInsideATickThenTheProgramEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, Form1Ending,
+    Endings, WindowEnding,
     ::testing::Values(EndingCase{"GameOver",
                                  [](Game& game) {
                                      game.scene.lblMessage.Caption = "Lives: 1";
@@ -369,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "YOU WIN!!!!!", "Congradulations!!! :D"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Form1Surface, ShowsExactlyWhatThePainterRenders) {
-    Form1 form(Form1::Ticking::Off);
+TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
+    GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     Game& game = form.game();
     ScenePainter painter;
