@@ -4,9 +4,12 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hopwick::art {
@@ -22,37 +25,59 @@ struct Indexed {
 
 bool Opaque(QRgb pixel) { return qAlpha(pixel) >= 128; }
 
-// giflib's median cut knows nothing of transparency, so it gets only the
-// opaque pixels, as one long row, and at most 255 entries.
-bool Quantize(const QImage& image, Indexed& out) {
-    std::vector<GifByteType> red, green, blue;
+// How far apart two colours look: green counts most, blue least.
+int Distance(QRgb a, QRgb b) {
+    const int dr = qRed(a) - qRed(b);
+    const int dg = qGreen(a) - qGreen(b);
+    const int db = qBlue(a) - qBlue(b);
+    return dr * dr * 3 + dg * dg * 4 + db * db * 2;
+}
+
+// The 255 most used colours of the opaque pixels are kept exactly and every
+// other one becomes the nearest of them. giflib's median cut
+// (GifQuantizeBuffer) is not used: it keeps five bits a channel and, with
+// the many blends along the outlines, merges flat colours that differ (the
+// player's brown hair came out red in its larger renderings).
+void Quantize(const QImage& image, Indexed& out) {
+    std::unordered_map<QRgb, int> uses;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (!Opaque(line[x])) continue;
-            red.push_back(static_cast<GifByteType>(qRed(line[x])));
-            green.push_back(static_cast<GifByteType>(qGreen(line[x])));
-            blue.push_back(static_cast<GifByteType>(qBlue(line[x])));
+            if (Opaque(line[x])) ++uses[line[x] | 0xFF000000u];
         }
     }
+    // Most used first; ties by colour value so the output never depends on
+    // hash order.
+    std::vector<std::pair<QRgb, int>> byUse(uses.begin(), uses.end());
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    const std::size_t kept = std::min<std::size_t>(byUse.size(), kTransparentIndex);
+    std::unordered_map<QRgb, GifPixelType> entry;
+    for (std::size_t i = 0; i < byUse.size(); ++i) {
+        const QRgb colour = byUse[i].first;
+        if (i < kept) {
+            out.palette[i] = {static_cast<GifByteType>(qRed(colour)), static_cast<GifByteType>(qGreen(colour)),
+                              static_cast<GifByteType>(qBlue(colour))};
+            entry[colour] = static_cast<GifPixelType>(i);
+            continue;
+        }
+        const auto nearest = std::min_element(byUse.begin(), byUse.begin() + static_cast<std::ptrdiff_t>(kept),
+                                              [&](const auto& a, const auto& b) {
+                                                  return Distance(colour, a.first) < Distance(colour, b.first);
+                                              });
+        entry[colour] = static_cast<GifPixelType>(nearest - byUse.begin());
+    }
+
     out.pixels.assign(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()),
                       kTransparentIndex);
-    if (red.empty()) return true;
-
-    std::vector<GifByteType> entries(red.size());
-    int colours = kTransparentIndex;  // entries 0 to 254
-    if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(), blue.data(),
-                          entries.data(), out.palette.data()) != GIF_OK) {
-        return false;
-    }
-    std::size_t next = 0;
+    auto pixel = out.pixels.begin();
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (Opaque(line[x])) out.pixels[static_cast<std::size_t>(y * image.width() + x)] = entries[next++];
+        for (int x = 0; x < image.width(); ++x, ++pixel) {
+            if (Opaque(line[x])) *pixel = entry[line[x] | 0xFF000000u];
         }
     }
-    return true;
 }
 
 struct GifCloser {
@@ -64,10 +89,7 @@ struct GifCloser {
 bool WriteGif(const QImage& drawing, const std::string& path, std::string& error) {
     const QImage image = drawing.convertToFormat(QImage::Format_ARGB32);
     Indexed indexed;
-    if (!Quantize(image, indexed)) {
-        error = "cannot reduce the colours of " + path;
-        return false;
-    }
+    Quantize(image, indexed);
 
     const auto failed = [&](int errorCode) {
         const char* reason = GifErrorString(errorCode);

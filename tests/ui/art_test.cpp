@@ -19,16 +19,52 @@ void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.file; 
 
 namespace {
 
-// giflib reduces colours at five bits a channel, so a flat colour may come
-// back a few levels darker; anything further off is a wrong entry.
-constexpr double kNearColour = 32;
-constexpr double kMeanColour = 12;
+// The most used colours come back exactly; only the rarest blends along
+// the outlines take the nearest kept colour, which may be far off.
+constexpr double kFarColour = 32;
+constexpr double kMostlyFar = 0.01;
+constexpr double kMeanColour = 3;
 
 double Distance(QRgb a, QRgb b) {
     const double dr = qRed(a) - qRed(b);
     const double dg = qGreen(a) - qGreen(b);
     const double db = qBlue(a) - qBlue(b);
     return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// How a picture read back differs from the drawing it came from.
+struct Likeness {
+    int coverMismatches = 0;  // pixels opaque in one and see-through in the other
+    double meanDistance = 0;  // over the pixels opaque in both
+    double farShare = 0;      // of those, further than kFarColour
+};
+
+Likeness Compare(const QImage& drawing, const QImage& gif) {
+    Likeness likeness;
+    double total = 0;
+    int opaque = 0;
+    int far = 0;
+    for (int y = 0; y < gif.height(); ++y) {
+        for (int x = 0; x < gif.width(); ++x) {
+            const QRgb drawn = drawing.pixel(x, y);
+            const QRgb read = gif.pixel(x, y);
+            const bool covered = qAlpha(drawn) >= 128;
+            if (qAlpha(read) != (covered ? 255 : 0)) {
+                ++likeness.coverMismatches;
+                continue;
+            }
+            if (!covered) continue;
+            const double distance = Distance(drawn, read);
+            total += distance;
+            far += distance > kFarColour;
+            ++opaque;
+        }
+    }
+    if (opaque > 0) {
+        likeness.meanDistance = total / opaque;
+        likeness.farShare = static_cast<double>(far) / opaque;
+    }
+    return likeness;
 }
 
 QImage ReadBack(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
@@ -57,44 +93,24 @@ TEST_P(Regenerated, ReadsBackAsTheDrawingItCameFrom) {
 
     const QImage gif = ReadBack(Path());
     ASSERT_EQ(gif.size(), picture.size);
-    double total = 0;
-    int opaque = 0;
-    for (int y = 0; y < gif.height(); ++y) {
-        for (int x = 0; x < gif.width(); ++x) {
-            const QRgb drawn = drawing.pixel(x, y);
-            const QRgb read = gif.pixel(x, y);
-            const bool covered = qAlpha(drawn) >= 128;
-            ASSERT_EQ(qAlpha(read), covered ? 255 : 0) << "at " << x << ", " << y;
-            if (!covered) continue;
-            const double distance = Distance(drawn, read);
-            ASSERT_LE(distance, kNearColour) << "at " << x << ", " << y;
-            total += distance;
-            ++opaque;
-        }
-    }
-    ASSERT_GT(opaque, 0);
-    EXPECT_LE(total / opaque, kMeanColour);
+    const Likeness likeness = Compare(drawing, gif);
+    EXPECT_EQ(likeness.coverMismatches, 0);
+    EXPECT_LE(likeness.meanDistance, kMeanColour);
+    EXPECT_LE(likeness.farShare, kMostlyFar);
 }
 
 // The committed pictures are what the generator draws today: a drawing
 // changed without rebuilding the art shows here. Another Qt may smooth an
-// edge pixel differently, so a few may differ.
+// edge pixel differently, so a few may differ in coverage.
 TEST_P(Regenerated, TheCommittedPictureIsTheDrawing) {
     const Picture& picture = GetParam();
-    const QImage drawing = Draw(picture).convertToFormat(QImage::Format_ARGB32);
     const QImage committed = ReadBack(QStringLiteral(HOPWICK_ASSETS_DIR "/") + picture.file);
     ASSERT_EQ(committed.size(), picture.size);
-    int differing = 0;
-    for (int y = 0; y < committed.height(); ++y) {
-        for (int x = 0; x < committed.width(); ++x) {
-            const QRgb drawn = drawing.pixel(x, y);
-            const QRgb read = committed.pixel(x, y);
-            const bool covered = qAlpha(drawn) >= 128;
-            differing += qAlpha(read) != (covered ? 255 : 0) || (covered && Distance(drawn, read) > kNearColour);
-        }
-    }
-    EXPECT_LE(differing, committed.width() * committed.height() / 500)
-        << picture.file << " is out of date: cmake --build BUILD --target hopwick_art";
+    const Likeness likeness = Compare(Draw(picture).convertToFormat(QImage::Format_ARGB32), committed);
+    const std::string stale = std::string(picture.file) + " is out of date: cmake --build BUILD --target hopwick_art";
+    EXPECT_LE(likeness.coverMismatches, committed.width() * committed.height() / 500) << stale;
+    EXPECT_LE(likeness.meanDistance, kMeanColour) << stale;
+    EXPECT_LE(likeness.farShare, kMostlyFar) << stale;
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, Regenerated, ::testing::ValuesIn(GamePictures().begin(), GamePictures().end()),
