@@ -1,6 +1,21 @@
 #include "Pictures.h"
 
+#include <QFile>
+#include <QImageReader>
+
 namespace hopwick {
+
+namespace {
+
+// The largest rendering the art generator makes.
+constexpr int kLargestScale = 4;
+
+QString AtScale(const QString& path, int scale) {
+    QString scaled = path;
+    return scaled.insert(path.lastIndexOf(u'.'), QStringLiteral("@%1x").arg(scale));
+}
+
+}  // namespace
 
 QString PictureResource(PictureId id) {
     switch (id) {
@@ -15,6 +30,20 @@ QString PictureResource(PictureId id) {
     case PictureId::imgFF: return QStringLiteral(":/pictures/imgFF.gif");
     }
     return {};
+}
+
+QString PictureSource(PictureId id, QSize pixels) {
+    const QString picture = PictureResource(id);
+    if (picture.isEmpty()) return {};
+    const QSize size = QImageReader(picture).size();
+    QString best = picture;
+    for (int scale = 1; scale <= kLargestScale; ++scale) {
+        const QString path = scale == 1 ? picture : AtScale(picture, scale);
+        if (!QFile::exists(path)) continue;
+        best = path;
+        if (size.width() * scale >= pixels.width() && size.height() * scale >= pixels.height()) break;
+    }
+    return best;
 }
 
 }  // namespace hopwick

@@ -1,15 +1,16 @@
-// Draws the game's eight pictures and writes them as GIF files.
+// Draws the game's pictures and writes them as GIF files.
 //
 //   hopwick-artgen OUTPUT_DIR [PREVIEW.png]
 //
-// Each picture is drawn in its own design units, which are the pixels it is
-// shown at in the game, and stretched to the picture's stored size; the game
-// stretches it back when drawing, so nothing looks squashed on screen.
+// The preview shows each picture at the size the game shows it and at twice
+// that, drawn from the rendering a doubled display would use, on the level
+// 1-1 sky and on the castle's black.
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,26 +21,46 @@
 namespace hopwick::art {
 namespace {
 
-// The pictures at the sizes the game shows them, side by side on the
-// level 1-1 sky and on the black of the castle, and enlarged.
-void WritePreview(const std::vector<QImage>& images, const QString& path) {
-    const QSize shown[] = {{33, 41}, {33, 41}, {33, 41}, {33, 33}, {33, 50}, {81, 73}, {33, 33}, {33, 33}};
-    const int zoom = 4;
-    QImage sheet(1500, 2 * (80 + 80 * zoom) + 20, QImage::Format_RGB32);
-    sheet.fill(QColor(0, 0xFF, 0xFF));
+struct Written {
+    Rendering rendering;
+    QImage image;
+};
+
+// The smallest written rendering of a picture with at least `shown` pixels
+// each way, else its largest: what the game draws it from.
+const QImage& Source(const std::vector<Written>& written, const Picture& picture, QSize shown) {
+    const Written* best = nullptr;
+    for (const Written& w : written) {
+        if (w.rendering.picture != &picture) continue;
+        best = &w;
+        if (w.image.width() >= shown.width() && w.image.height() >= shown.height()) break;
+    }
+    return best->image;
+}
+
+void WritePreview(const std::vector<Written>& written, const QString& path) {
+    constexpr int kGap = 12;
+    int width = kGap;
+    int height = 0;
+    for (const Picture& picture : GamePictures()) {
+        width += picture.shown.width() * 3 + 2 * kGap;
+        height = std::max(height, picture.shown.height() * 2);
+    }
+    const int band = height + 2 * kGap;
+    QImage sheet(width, 2 * band, QImage::Format_RGB32);
+    sheet.fill(QColor(0x00, 0xFF, 0xFF));
     QPainter p(&sheet);
-    p.fillRect(0, sheet.height() / 2, sheet.width(), sheet.height() / 2, Qt::black);
-    int x = 10;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const QImage small = QImage(images[i]).convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                 .scaled(shown[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage big = small.scaled(small.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        for (int half = 0; half < 2; ++half) {
-            const int y = half * sheet.height() / 2 + 10;
-            p.drawImage(x, y, small);
-            p.drawImage(x, y + 80, big);
+    p.fillRect(0, band, width, band, Qt::black);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    int x = kGap;
+    for (const Picture& picture : GamePictures()) {
+        for (const int scale : {1, 2}) {
+            const QSize shown = picture.shown * scale;
+            const QImage scaled = Source(written, picture, shown)
+                                      .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            for (const int top : {kGap, band + kGap}) p.drawImage(x, top, scaled);
+            x += shown.width() + kGap;
         }
-        x += big.width() + 10;
     }
     p.end();
     sheet.save(path);
@@ -63,15 +84,17 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, qtArgv);
 
     const std::string dir = argv[1];
-    std::vector<QImage> written;
-    for (const Picture& picture : GamePictures()) {
-        const std::string path = dir + "/" + picture.file;
+    std::vector<Written> written;
+    for (const Rendering& rendering : Renderings()) {
+        const std::string path = dir + "/" + rendering.File();
         std::string error;
-        if (!WriteGif(Draw(picture), path, error)) {
+        if (!WriteGif(Draw(*rendering.picture, rendering.scale), path, error)) {
             std::fprintf(stderr, "hopwick-artgen: %s\n", error.c_str());
             return 1;
         }
-        written.emplace_back(QString::fromStdString(path));
+        QImage image(QString::fromStdString(path));
+        image.setDevicePixelRatio(1);  // Qt reads NAME@2x as a ratio of 2; the preview works in pixels
+        written.push_back({rendering, image.convertToFormat(QImage::Format_ARGB32_Premultiplied)});
     }
     if (argc == 3) WritePreview(written, QString::fromLocal8Bit(argv[2]));
     return 0;

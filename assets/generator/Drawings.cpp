@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <set>
 
 namespace hopwick::art {
 namespace {
@@ -87,80 +89,118 @@ void Eye(QPainter& p, double cx, double cy, double rx, double ry, double dx, dou
     Fill(p, Ellipse(px - pr * 0.35, py - pr * 0.4, pr * 0.38, pr * 0.38), QColor(0xFF, 0xFF, 0xFF), 0);
 }
 
-// ---------------------------------------------------------------------------
 // Tovik, the player: a cheerful little runner with a purple cap and a yellow
-// scarf flying behind. 50 x 67 units, facing right.
+// scarf flying behind. Facing right, mid-stride, filling the 50 x 67 grid of
+// its picture: the back shoe touches the left edge, the front shoe the right
+// edge, both stand on the bottom edge, so the figure stands where its box does.
 void DrawTovik(QPainter& p) {
-    const QColor skin(0xFF, 0xD3, 0xA8), skinShade(0xE8, 0xAE, 0x80);
+    const QColor skin(0xFF, 0xD3, 0xA8), skinShade(0xE8, 0xAE, 0x80), cheek(0xFF, 0x8E, 0x7E);
     const QColor shirt(0xE5, 0x39, 0x35), shirtShade(0xB7, 0x24, 0x22);
-    const QColor pants(0x2E, 0x3F, 0x9E), pantsShade(0x22, 0x2D, 0x75);
-    const QColor shoe(0xFF, 0xFF, 0xFF), sole(0xF2, 0x9E, 0x1B);
-    const QColor cap(0x7E, 0x3F, 0xC9), capLight(0xA7, 0x74, 0xE6);
-    const QColor scarf(0xFF, 0xC9, 0x2A), hair(0x6D, 0x3B, 0x1E);
+    const QColor pants(0x2E, 0x3F, 0x9E), pantsShade(0x22, 0x2D, 0x75), pantsLight(0x45, 0x5A, 0xC4);
+    const QColor shoe(0xFF, 0xFF, 0xFF), shoeShade(0xD5, 0xD8, 0xE6), sole(0xF2, 0x9E, 0x1B);
+    const QColor cap(0x7E, 0x3F, 0xC9), capShade(0x5E, 0x2B, 0x9E), capLight(0xA7, 0x74, 0xE6);
+    const QColor scarf(0xFF, 0xC9, 0x2A), scarfShade(0xE8, 0x9E, 0x12), hair(0x6D, 0x3B, 0x1E);
+    const QColor white(0xFF, 0xFF, 0xFF), mouth(0x9A, 0x1F, 0x1F);
     const double o = 1.7;
+    const double width = 50, height = 67;
+
+    // A shoe pointing right, turned by `degrees` (toe down when positive)
+    // and moved so that its outline touches the ground and the back (left)
+    // or front (right) edge of the grid.
+    const QPainterPath upper = RoundRect(0, 0, 14.3, 6.8, 3.4);
+    QPainterPath below;
+    below.addRect(0, 4.4, 14.3, 2.4);
+    const QPainterPath base = upper.intersected(below);
+    const auto shoeAt = [&](double degrees, bool back) {
+        QTransform turn;
+        turn.rotate(degrees);
+        const QRectF bounds = turn.map(upper).boundingRect().adjusted(-o / 2, -o / 2, o / 2, o / 2);
+        const QPointF shift(back ? -bounds.left() : width - bounds.right(), height - bounds.bottom());
+        return turn * QTransform::fromTranslate(shift.x(), shift.y());
+    };
+    const auto drawShoe = [&](const QTransform& at, const QColor& colour) {
+        Fill(p, at.map(upper), colour, o);
+        Fill(p, at.map(base), sole, 1.2);
+    };
+    const QTransform frontShoe = shoeAt(0, false);
+    const QTransform backShoe = shoeAt(30, true);
+
+    // Far arm swinging back, far leg reaching forward: a shade darker.
+    Stroke(p, Polyline({{21, 33.5}, {15.5, 38.5}, {11, 39}}), shirtShade, 5, o);
+    Fill(p, Ellipse(9.8, 39, 3, 3), skinShade, o);
+    Stroke(p, Polyline({{30, 45}, {37.5, 51}, frontShoe.map(QPointF(4.5, 1.5))}), pantsShade, 6, o);
+    drawShoe(frontShoe, shoeShade);
 
     // Scarf tail, streaming back.
-    Fill(p, Polygon({{19, 29}, {9, 25.5}, {3, 28}, {7, 30.5}, {2.5, 34}, {10, 33.5}, {19, 34}}), scarf, o);
+    Fill(p, Polygon({{19, 28.5}, {9, 25}, {2, 27.5}, {7, 30.5}, {1.5, 34.5}, {10, 33.5}, {19, 34}}), scarf, o);
+    Line(p, Polyline({{17, 31}, {9.5, 29.5}}), 0.9, scarfShade);
 
-    // Far arm and far leg, a shade darker.
-    Stroke(p, Polyline({{21, 34}, {16, 39}, {12.5, 40}}), shirtShade, 5, o);
-    Fill(p, Ellipse(11.5, 40.5, 3, 3), skinShade, o);
-    Stroke(p, Polyline({{22, 47}, {17, 52}, {11.5, 54}}), pantsShade, 6, o);
-    Fill(p, Rotated(RoundRect(3, 52, 10, 6, 3), 25, {8, 55}), shoe, o);
+    // Body: shirt, a shaded back, and the seat of the pants.
+    Fill(p, RoundRect(16, 28, 20, 18, 6), shirt, o);
+    p.save();
+    p.setClipPath(RoundRect(16, 28, 20, 18, 6));
+    Fill(p, RoundRect(14, 27, 6.5, 20, 3), shirtShade, 0);
+    p.restore();
+    Fill(p, RoundRect(17, 41.5, 18, 8.5, 3.8), pants, o);
 
-    // Body.
-    Fill(p, RoundRect(16, 28.5, 20, 17, 6), shirt, o);
-    Fill(p, RoundRect(17, 42, 18, 8, 3.5), pants, o);
-    Line(p, Polyline({{21, 32.5}, {21, 40}}), 1.1, shirtShade);
-
-    // Near leg, stepping forward.
-    Stroke(p, Polyline({{29, 47}, {35, 53}, {35.5, 59}}), pants, 6, o);
-    Fill(p, RoundRect(31, 58, 13, 6.5, 3.2), shoe, o);
-    Fill(p, RoundRect(31, 62.3, 13, 2.6, 1.3), sole, 1.2);
+    // Near leg pushing off behind: the shoe up on its toe.
+    Stroke(p, Polyline({{23, 46}, {17, 52.5}, backShoe.map(QPointF(4.5, 1.5))}), pants, 6, o);
+    drawShoe(backShoe, shoe);
+    Line(p, Polyline({{19.5, 49.5}, {16, 53}}), 1.1, pantsLight);
 
     // Scarf knot over the neck.
-    Fill(p, RoundRect(17, 27.5, 18, 5, 2.5), scarf, o);
+    Fill(p, RoundRect(17, 27, 18, 5.2, 2.6), scarf, o);
+    Fill(p, Ellipse(30.5, 29.2, 2.4, 1.5), scarfShade, 0);
 
-    // Head.
-    Fill(p, Polygon({{17.5, 10}, {12, 12.5}, {15.5, 15}, {11.5, 18}, {16, 19}, {14, 22.5}, {19.5, 21}}), hair, o * 0.8);
-    Fill(p, Ellipse(27.5, 17, 12.5, 12.2), skin, o);
-    Fill(p, Ellipse(39.4, 20.2, 2.2, 1.9), skin, o * 0.8);  // nose
-    Fill(p, Ellipse(21, 20, 1.8, 2.4), skinShade, 0);  // ear
-    Fill(p, Polygon({{16, 12}, {15.5, 19}, {19.5, 15}, {20.5, 19.5}, {23, 13}}), hair, 0);
+    // Head: hair tufts at the back, face, nose, ear.
+    Fill(p, Polygon({{17.5, 10}, {11.5, 12}, {15, 15}, {10.5, 18}, {15.5, 19.5}, {13.5, 23}, {19.5, 21}}), hair, o * 0.8);
+    Fill(p, Ellipse(27.5, 16.5, 12.6, 12.3), skin, o);
+    Fill(p, Ellipse(39.6, 19.8, 2.3, 2.0), skin, o * 0.8);  // nose
+    Fill(p, Ellipse(21, 19.5, 1.9, 2.5), skinShade, 0);      // ear
+    Fill(p, Polygon({{16, 11.5}, {15.5, 18.5}, {19.5, 14.5}, {20.5, 19}, {23, 12.5}}), hair, 0);
 
-    // Cap, peak forward.
+    // Cap, peak forward, with a bobble on top.
     QPainterPath capPath;
-    capPath.moveTo(15.5, 13.5);
-    capPath.cubicTo(15, 1.5, 36, 0, 39.5, 11.5);
-    capPath.lineTo(47, 12.5);
-    capPath.cubicTo(48, 14.5, 44, 15, 39, 14.8);
-    capPath.cubicTo(31, 14.2, 22, 13.5, 15.5, 13.5);
+    capPath.moveTo(15.2, 13);
+    capPath.cubicTo(14.5, 1.5, 36, 0, 39.5, 11);
+    capPath.lineTo(47.2, 12);
+    capPath.cubicTo(48.6, 14, 44, 14.6, 39, 14.4);
+    capPath.cubicTo(31, 13.8, 22, 13, 15.2, 13);
     capPath.closeSubpath();
     Fill(p, capPath, cap, o);
-    Fill(p, Ellipse(25, 6.5, 4.5, 2.2), capLight, 0);
-    Fill(p, Ellipse(27.5, 2.2, 2.4, 2.0), scarf, o * 0.8);  // bobble
+    p.save();
+    p.setClipPath(capPath);
+    Fill(p, Polygon({{14, 10.5}, {40, 10}, {48, 11.5}, {48, 16}, {14, 16}}), capShade, 0);
+    p.restore();
+    Fill(p, Ellipse(24.5, 6, 4.6, 2.2), capLight, 0);
+    Fill(p, Ellipse(27.5, 2.3, 2.3, 2.0), scarf, o * 0.8);
 
-    // Face: two bright black eyes, a rosy cheek, a wide smile.
+    // Face: two bright eyes, a rosy cheek, a wide smile.
     Fill(p, Ellipse(31.8, 17.2, 2.3, 3.5), kInk, 0);
     Fill(p, Ellipse(37.8, 16.8, 2.0, 3.3), kInk, 0);
-    Fill(p, Ellipse(31.3, 15.9, 0.9, 1.1), QColor(0xFF, 0xFF, 0xFF), 0);
-    Fill(p, Ellipse(37.3, 15.5, 0.8, 1.0), QColor(0xFF, 0xFF, 0xFF), 0);
-    Fill(p, Ellipse(28.2, 22.4, 2.6, 1.7), QColor(0xFF, 0x8E, 0x7E), 0);
+    Fill(p, Ellipse(31.2, 15.8, 0.95, 1.15), white, 0);
+    Fill(p, Ellipse(37.2, 15.4, 0.85, 1.05), white, 0);
+    Fill(p, Ellipse(28.2, 22.2, 2.6, 1.7), cheek, 0);
     QPainterPath smile;
-    smile.moveTo(33, 23.4);
-    smile.quadTo(36.5, 28.5, 40, 23.2);
-    smile.quadTo(36.5, 24.4, 33, 23.4);
-    Fill(p, smile, QColor(0x9A, 0x1F, 0x1F), 0);
+    smile.moveTo(32.6, 23.4);
+    smile.cubicTo(33.5, 27.8, 38.8, 27.6, 39.6, 23.2);
+    smile.quadTo(36, 24.4, 32.6, 23.4);
+    Fill(p, smile, mouth, 0.9);
+    p.save();
+    p.setClipPath(smile);
+    Fill(p, Ellipse(36.2, 27, 2.6, 1.7), cheek, 0);
+    p.restore();
 
-    // Near arm, swinging forward.
-    Stroke(p, Polyline({{31, 33}, {36.5, 37}, {40.5, 35.5}}), shirt, 5, o);
-    Fill(p, Ellipse(42, 35, 3.2, 3.2), skin, o);
+    // Near arm swinging forward, fist up.
+    Stroke(p, Polyline({{31, 33}, {36.5, 37.5}, {41, 35.5}}), shirt, 5, o);
+    Fill(p, Ellipse(43, 34.8, 3.3, 3.3), skin, o);
+    Line(p, Polyline({{42.2, 33.3}, {44.2, 34.2}}), 0.8, skinShade);
 }
 
 // Wumpet: a squat round plum-coloured ground creature with one big eye, a
 // toothy grin and a sprout on its head. 33 x 33 units, walking left.
 void DrawWumpet(QPainter& p) {
-    const QColor body(0x8E, 0x44, 0xAD), belly(0xC9, 0x9B, 0xDB), feet(0x4A, 0x23, 0x5A);
+    const QColor body(0x8E, 0x44, 0xAD), belly(0xC9, 0x9B, 0xDB), feet(0x5B, 0x2C, 0x6E);
     const QColor leaf(0x3E, 0xB4, 0x4B), stem(0x2E, 0x7D, 0x32);
     const double o = 1.3;
 
@@ -249,14 +289,15 @@ void DrawZorbin(QPainter& p) {
 void DrawBoss(QPainter& p) {
     const QColor hide(0xB0, 0x2E, 0x2A), hideShade(0x7E, 0x1B, 0x1B), chest(0xE3, 0x8B, 0x6A);
     const QColor horn(0xF6, 0xE7, 0xC8), hornTip(0xC9, 0xB2, 0x8A), belt(0x3D, 0x2B, 0x1F);
+    const QColor boot(0x5A, 0x3E, 0x2C);
     const QColor gold(0xF4, 0xC4, 0x30), eyeGlow(0xFF, 0xE1, 0x4D);
     const double o = 2.2;
 
     // Legs and feet.
     Fill(p, RoundRect(22, 56, 13, 12, 4), hideShade, o);
     Fill(p, RoundRect(46, 56, 13, 12, 4), hideShade, o);
-    Fill(p, RoundRect(17, 64, 21, 8, 4), belt, o);
-    Fill(p, RoundRect(43, 64, 21, 8, 4), belt, o);
+    Fill(p, RoundRect(17, 64, 21, 8, 4), boot, o);
+    Fill(p, RoundRect(43, 64, 21, 8, 4), boot, o);
 
     // Arms hanging by the sides, fists near the ground.
     Stroke(p, Polyline({{18, 30}, {9, 42}, {10, 52}}), hide, 10, o);
@@ -393,31 +434,108 @@ void DrawFireFlower(QPainter& p) {
     Fill(p, Ellipse(18.4, 13.5, 0.9, 1.6), kInk, 0);
 }
 
+// The player is drawn on its picture's own 50 x 67 grid; the others in the
+// pixels they are shown at, stretched to their pictures' sizes.
 constexpr std::array<Picture, 8> kPictures = {{
-    {"Tovik.gif", {50, 67}, {50, 67}, DrawTovik},
-    {"TovikRight.gif", {50, 67}, {50, 67}, DrawTovik},
-    {"TovikLeft.gif", {50, 67}, {50, 67}, DrawTovik, true},
-    {"Wumpet.gif", {263, 314}, {33, 33}, DrawWumpet},
-    {"Zorbin.gif", {237, 378}, {33, 50}, DrawZorbin},
-    {"Boss.gif", {227, 235}, {81, 73}, DrawBoss},
-    {"imgMushroom.gif", {948, 934}, {33, 33}, DrawMushroom},
-    {"imgFF.gif", {268, 281}, {33, 33}, DrawFireFlower},
+    {"Tovik", {50, 67}, {50, 67}, {41, 57}, DrawTovik},
+    {"TovikRight", {50, 67}, {50, 67}, {41, 57}, DrawTovik},
+    {"TovikLeft", {50, 67}, {50, 67}, {41, 57}, DrawTovik, true},
+    {"Wumpet", {263, 314}, {33, 33}, {33, 33}, DrawWumpet},
+    {"Zorbin", {237, 378}, {33, 50}, {33, 50}, DrawZorbin},
+    {"Boss", {227, 235}, {81, 73}, {81, 73}, DrawBoss},
+    {"imgMushroom", {948, 934}, {33, 33}, {33, 33}, DrawMushroom},
+    {"imgFF", {268, 281}, {33, 33}, {33, 33}, DrawFireFlower},
 }};
+
+// The rim: this wide in surface pixels, in a light colour that stands out
+// from black and still sits quietly on the cyan sky.
+constexpr double kRimPixels = 0.8;
+const QColor kRim(0xFF, 0xF6, 0xE0);
+
+// The largest display scale the renderings are made for, and the scales
+// they come in.
+constexpr int kLargestDisplayScale = 4;
+constexpr std::array<int, 3> kScales = {1, 2, 4};
+
+// The smallest scale whose rendering has at least `needed` pixels each way,
+// else the largest.
+int CoveringScale(const Picture& picture, QSize needed) {
+    for (const int scale : kScales) {
+        const QSize size = picture.size * scale;
+        if (size.width() >= needed.width() && size.height() >= needed.height()) return scale;
+    }
+    return kScales.back();
+}
+
+// The silhouette grown by an ellipse of radii (rx, ry) pixels: stamped at
+// points around the ellipse and around one of half its size, which fills
+// in everything in between for the shapes drawn here.
+QImage Grown(const QImage& silhouette, double rx, double ry) {
+    QImage grown(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    grown.fill(Qt::transparent);
+    QPainter p(&grown);
+    constexpr int kSteps = 32;
+    for (const double ring : {1.0, 0.5}) {
+        for (int i = 0; i < kSteps; ++i) {
+            const double angle = 2 * std::numbers::pi * i / kSteps;
+            p.drawImage(QPointF(ring * rx * std::cos(angle), ring * ry * std::sin(angle)), silhouette);
+        }
+    }
+    return grown;
+}
+
+// Paints a light rim around everything drawn on `image`, under it.
+void AddRim(QImage& image, double rx, double ry) {
+    QImage silhouette = image;
+    {
+        QPainter p(&silhouette);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(silhouette.rect(), kRim);
+    }
+    QImage rimmed = Grown(silhouette, rx, ry);
+    QPainter p(&rimmed);
+    p.drawImage(0, 0, image);
+    p.end();
+    image = rimmed;
+}
 
 }  // namespace
 
 std::span<const Picture> GamePictures() { return kPictures; }
 
-QImage Draw(const Picture& picture) {
-    QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
+QImage Draw(const Picture& picture, int scale) {
+    const QSize size = picture.size * scale;
+    const double unitX = size.width() / picture.design.width();
+    const double unitY = size.height() / picture.design.height();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(picture.size.width() / picture.design.width(), picture.size.height() / picture.design.height());
+    p.scale(unitX, unitY);
     picture.draw(p);
     p.end();
+    // The rim is as wide on screen whatever the picture's own units.
+    const double rimUnits = kRimPixels * picture.design.width() / picture.shown.width();
+    AddRim(image, rimUnits * unitX, rimUnits * unitY);
     if (picture.mirrored) image = image.mirrored(true, false);
     return image;
+}
+
+std::string Rendering::File() const {
+    const std::string name = picture->name;
+    return scale == 1 ? name + ".gif" : name + "@" + std::to_string(scale) + "x.gif";
+}
+
+std::vector<Rendering> Renderings() {
+    std::vector<Rendering> renderings;
+    for (const Picture& picture : kPictures) {
+        std::set<int> scales = {1};
+        for (int display = 2; display <= kLargestDisplayScale; ++display) {
+            scales.insert(CoveringScale(picture, picture.shown * display));
+        }
+        for (const int scale : scales) renderings.push_back({&picture, scale});
+    }
+    return renderings;
 }
 
 }  // namespace hopwick::art

@@ -45,20 +45,9 @@ QRect OpaqueBounds(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Pixel art scaled to fit a box. Whole-number factors keep every source pixel
-// a crisp square; for other factors the picture is first blown up with
-// nearest neighbour and then reduced smoothly, so the pixels stay even and
-// only their edges are softened.
+// The figure scaled smoothly to fit a box, its aspect kept.
 QImage ScaleFigure(const QImage& figure, int boxWidth, int boxHeight) {
-    const double fit = std::min(double(boxWidth) / figure.width(), double(boxHeight) / figure.height());
-    const int width = std::max(1, int(std::lround(figure.width() * fit)));
-    const int height = std::max(1, int(std::lround(figure.height() * fit)));
-    if (fit >= 1.0 && fit == std::floor(fit))
-        return figure.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const int blowUp = std::max(1, int(std::ceil(fit)) * 4);
-    const QImage big = figure.scaled(figure.width() * blowUp, figure.height() * blowUp,
-                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return big.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return figure.scaled(boxWidth, boxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage MakeIcon(const QImage& figure, int size) {
@@ -85,7 +74,6 @@ QImage MakeIcon(const QImage& figure, int size) {
         painter.drawPath(outline);
     }
 
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (size >= kWholeFigureFrom) {
         const int boxHeight = int(std::floor(groundTop - tile.top() - margin));
         const int boxWidth = int(std::floor(tile.width() - 2 * margin));
@@ -119,6 +107,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
+    // A NAME@4x file reads as an image of device pixel ratio 4; the icon
+    // works in its pixels.
+    picture.setDevicePixelRatio(1);
     picture = picture.convertToFormat(QImage::Format_ARGB32);
     const QImage figure = picture.copy(OpaqueBounds(picture));
 

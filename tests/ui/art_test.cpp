@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -15,7 +16,7 @@
 namespace hopwick::art {
 
 // Test names and messages show the file, not the struct's bytes.
-void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.file; }
+void PrintTo(const Rendering& rendering, std::ostream* out) { *out << rendering.File(); }
 
 namespace {
 
@@ -69,15 +70,17 @@ Likeness Compare(const QImage& drawing, const QImage& gif) {
 
 QImage ReadBack(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
 
-class Regenerated : public ::testing::TestWithParam<Picture> {
+class Regenerated : public ::testing::TestWithParam<Rendering> {
 protected:
-    QString Path() const { return QStringLiteral(HOPWICK_REGENERATED_DIR "/") + GetParam().file; }
+    QString Path() const { return QStringLiteral(HOPWICK_REGENERATED_DIR "/") + QString::fromStdString(GetParam().File()); }
+    QImage Drawing() const {
+        return Draw(*GetParam().picture, GetParam().scale).convertToFormat(QImage::Format_ARGB32);
+    }
 };
 
 // The generator's own two steps, into the build tree: draw, then write.
 TEST_P(Regenerated, ReadsBackAsTheDrawingItCameFrom) {
-    const Picture& picture = GetParam();
-    const QImage drawing = Draw(picture).convertToFormat(QImage::Format_ARGB32);
+    const QImage drawing = Drawing();
     std::string error;
     ASSERT_TRUE(WriteGif(drawing, Path().toStdString(), error)) << error;
 
@@ -92,7 +95,7 @@ TEST_P(Regenerated, ReadsBackAsTheDrawingItCameFrom) {
     EXPECT_EQ(facts.transparentIndex, kTransparentIndex);
 
     const QImage gif = ReadBack(Path());
-    ASSERT_EQ(gif.size(), picture.size);
+    ASSERT_EQ(gif.size(), GetParam().Size());
     const Likeness likeness = Compare(drawing, gif);
     EXPECT_EQ(likeness.coverMismatches, 0);
     EXPECT_LE(likeness.meanDistance, kMeanColour);
@@ -103,18 +106,21 @@ TEST_P(Regenerated, ReadsBackAsTheDrawingItCameFrom) {
 // changed without rebuilding the art shows here. Another Qt may smooth an
 // edge pixel differently, so a few may differ in coverage.
 TEST_P(Regenerated, TheCommittedPictureIsTheDrawing) {
-    const Picture& picture = GetParam();
-    const QImage committed = ReadBack(QStringLiteral(HOPWICK_ASSETS_DIR "/") + picture.file);
-    ASSERT_EQ(committed.size(), picture.size);
-    const Likeness likeness = Compare(Draw(picture).convertToFormat(QImage::Format_ARGB32), committed);
-    const std::string stale = std::string(picture.file) + " is out of date: cmake --build BUILD --target hopwick_art";
+    const QImage committed = ReadBack(QStringLiteral(HOPWICK_ASSETS_DIR "/") + QString::fromStdString(GetParam().File()));
+    ASSERT_EQ(committed.size(), GetParam().Size());
+    const Likeness likeness = Compare(Drawing(), committed);
+    const std::string stale = GetParam().File() + " is out of date: cmake --build BUILD --target hopwick_art";
     EXPECT_LE(likeness.coverMismatches, committed.width() * committed.height() / 500) << stale;
     EXPECT_LE(likeness.meanDistance, kMeanColour) << stale;
     EXPECT_LE(likeness.farShare, kMostlyFar) << stale;
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, Regenerated, ::testing::ValuesIn(GamePictures().begin(), GamePictures().end()),
-                         [](const auto& param) { return QString(param.param.file).section('.', 0, 0).replace('@', '_').toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Art, Regenerated, ::testing::ValuesIn(Renderings()), [](const auto& param) {
+    std::string name = param.param.File();
+    name = name.substr(0, name.find('.'));
+    std::replace(name.begin(), name.end(), '@', '_');
+    return name;
+});
 
 TEST(WriteGif, SaysWhichFileItCouldNotWrite) {
     QImage image(4, 4, QImage::Format_ARGB32);
