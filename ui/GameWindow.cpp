@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
+#include "input/Gamepads.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -45,6 +47,11 @@ namespace {
 // After a stall (a busy machine, a dragged window) run at most this many
 // ticks at once, then carry on from the new time.
 constexpr std::int64_t kMostCatchUp = 3;
+
+// Pads are read often enough that a press lands in the tick it was meant for;
+// with none connected, only often enough to notice one being plugged in.
+constexpr int kPadReadMs = 4;
+constexpr int kPlugReadMs = 250;
 
 QString BoxText(std::string_view text) {
     // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
@@ -97,6 +104,12 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &GameWindow::OnTimer);
 
+    pads_ = std::make_unique<Gamepads>();
+    if (pads_->available()) {
+        connect(&padTimer_, &QTimer::timeout, this, &GameWindow::ReadPads);
+        padTimer_.start(kPadReadMs);
+    }
+
     Run([this] { game_.Form_Load(); });
 }
 
@@ -124,8 +137,10 @@ void GameWindow::Run(Handler&& handler) {
     SyncWindow();
     surface_->update();
     // Time spent in a box is not made up for afterwards.
-    if (hadBox) RestartSchedule();
-    if (releasePending_) DeliverReleases();
+    if (hadBox) {
+        RestartSchedule();
+        ResumeInput();
+    }
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
@@ -182,9 +197,8 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
     // Automatic repeats count as fresh presses.
-    Run([this, code] { game_.Form_KeyDown(code); });
+    Deliver(input_.KeyDown(code));
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -197,39 +211,65 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     // X11 reports a held key as press/release pairs marked as repeats; only
     // the real release lets go of the key.
     if (event->isAutoRepeat()) return;
-    held_.erase(std::remove(held_.begin(), held_.end(), code), held_.end());
-    Run([this, code] { game_.Form_KeyUp(code); });
+    Deliver(input_.KeyUp(code));
+}
+
+void GameWindow::ReadPads() {
+    pads_->Drain([this](int pad, PadState state) { Deliver(input_.SetPad(pad, state)); });
+    const int interval = pads_->anyConnected() ? kPadReadMs : kPlugReadMs;
+    if (padTimer_.interval() != interval) padTimer_.setInterval(interval);
+}
+
+void GameWindow::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    SyncInputFocus();
 }
 
 void GameWindow::focusOutEvent(QFocusEvent* event) {
     QMainWindow::focusOutEvent(event);
-    ReleaseHeldKeys();
+    SyncInputFocus();
 }
 
 void GameWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+    if (event->type() == QEvent::ActivationChange) SyncInputFocus();
 }
 
-// The keyboard went elsewhere (a box, a menu, another window) with keys
-// still down: their releases will not come here, so the player has let go.
-void GameWindow::ReleaseHeldKeys() {
-    if (held_.empty()) return;
-    releasePending_ = true;
-    if (busy_ == 0) DeliverReleases();
+// Keys and pads play only while the window has the keyboard and no box is
+// open. When the keyboard goes elsewhere (a box, a menu, another window) the
+// releases of what is held will not come here, so the player has let go.
+void GameWindow::SyncInputFocus() {
+    const bool focused = !ended_ && busy_ == 0 && isActiveWindow() && hasFocus();
+    if (focused == input_.focused()) return;
+    if (focused) input_.RegainFocus();
+    else Deliver(input_.LoseFocus());
 }
 
-void GameWindow::DeliverReleases() {
-    releasePending_ = false;
-    const std::vector<int> keys = std::move(held_);
-    held_.clear();
-    for (int code : keys) Run([this, code] { game_.Form_KeyUp(code); });
+// Inside a handler (a box is open) the events wait until it is done.
+void GameWindow::Deliver(const KeyEvents& events) {
+    if (busy_ > 0) {
+        pending_.insert(pending_.end(), events.begin(), events.end());
+        return;
+    }
+    for (const KeyEvent& key : events) {
+        Run([this, key] {
+            if (key.down) game_.Form_KeyDown(key.code);
+            else game_.Form_KeyUp(key.code);
+        });
+    }
+}
+
+// After a box: what was let go when it opened, then the focus back.
+void GameWindow::ResumeInput() {
+    Deliver(std::exchange(pending_, {}));
+    SyncInputFocus();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window's own means: nothing of the game runs any more.
     ended_ = true;
     timer_.stop();
+    padTimer_.stop();
     QMainWindow::closeEvent(event);
 }
 
@@ -241,13 +281,14 @@ void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     ++busy_;
+    SyncInputFocus();  // the box has the keyboard now
     box.exec();
     --busy_;
     boxShown_ = true;
     // Called from outside a handler: pick the game up again here.
     if (busy_ == 0 && !ended_) {
         RestartSchedule();
-        if (releasePending_) DeliverReleases();
+        ResumeInput();
     }
 }
 
@@ -255,6 +296,7 @@ void GameWindow::EndProgram() {
     if (ended_) return;
     ended_ = true;
     timer_.stop();
+    padTimer_.stop();
     emit programEnded();
     close();
 }

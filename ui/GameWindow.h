@@ -5,11 +5,12 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "game/Game.h"
 #include "game/Platform.h"
+#include "input/InputMerger.h"
 #include "ui/Render.h"
 
 class QAction;
@@ -17,13 +18,14 @@ class QMenu;
 
 namespace hopwick {
 
+class Gamepads;
 class Surface;
 
 // The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
 int VirtualKey(int qtKey);
 
-// The game's one window: menu bar, drawing surface, keys, the tick timer and
-// the message boxes. Every event reaches the game through one guarded entry,
+// The game's one window: menu bar, drawing surface, keys and pads, the tick
+// timer and the message boxes. Every event reaches the game through one guarded entry,
 // so no handler ever runs inside another and none runs while a box is open.
 class GameWindow final : public QMainWindow, public Platform {
     Q_OBJECT
@@ -60,6 +62,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,8 +74,10 @@ private:
     void OnTimer();
     void Schedule();
     void RestartSchedule();
-    void ReleaseHeldKeys();
-    void DeliverReleases();
+    void ReadPads();
+    void SyncInputFocus();
+    void Deliver(const KeyEvents& events);
+    void ResumeInput();
     void SyncWindow();
 
     Game game_;
@@ -90,8 +95,11 @@ private:
     int busy_ = 0;             // handlers running (a box may be open inside one)
     bool boxShown_ = false;    // a box was open during the current handler
     bool ended_ = false;
-    std::vector<int> held_;    // game keys down, in the order pressed
-    bool releasePending_ = false;
+
+    InputMerger input_;
+    KeyEvents pending_;        // let go while a box opened, delivered after the handler
+    std::unique_ptr<Gamepads> pads_;
+    QTimer padTimer_;
 
     std::string shownCaption_;
     float shownWidth_ = -1;

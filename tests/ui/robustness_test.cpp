@@ -229,15 +229,21 @@ TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
                                                     Qt::KeypadModifier};
     std::mt19937 random(2024);
     constexpr int kEvents = 5000;
+    std::set<int> held;
     for (int i = 0; i < kEvents; ++i) {
         const int key = kKeys[random() % std::size(kKeys)];
         const bool press = random() % 5 < 3;
         const bool autoRepeat = random() % 4 == 0;
         SendKey(form, press ? QEvent::KeyPress : QEvent::KeyRelease, key, kModifiers[random() % 4], autoRepeat);
         if (const int code = VirtualKey(key); code != 0) {
-            // A press, first or repeated, is a key-down; only a real release lets go.
-            if (press) expected.Form_KeyDown(code);
-            else if (!autoRepeat) expected.Form_KeyUp(code);
+            // A press, first or repeated, is a key-down; only the real release
+            // of a key the game saw go down lets go.
+            if (press) {
+                held.insert(code);
+                expected.Form_KeyDown(code);
+            } else if (!autoRepeat && held.erase(code) > 0) {
+                expected.Form_KeyUp(code);
+            }
         }
         ASSERT_EQ(KeyState(game), KeyState(expected)) << "event " << i;
     }
