@@ -4,6 +4,8 @@
 
 namespace hopwick {
 
+static_assert(static_cast<int>(PadControl::East) + 1 == kPadControlCount);
+
 namespace {
 
 constexpr std::uint8_t Bit(PadControl control) { return static_cast<std::uint8_t>(1u << static_cast<int>(control)); }

@@ -15,7 +15,6 @@
 #include <bit>
 #include <utility>
 
-#include "input/Gamepads.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -104,8 +103,7 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &GameWindow::OnTimer);
 
-    pads_ = std::make_unique<Gamepads>();
-    if (pads_->available()) {
+    if (pads_.available()) {
         connect(&padTimer_, &QTimer::timeout, this, &GameWindow::ReadPads);
         padTimer_.start(kPadReadMs);
     }
@@ -215,8 +213,8 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void GameWindow::ReadPads() {
-    pads_->Drain([this](int pad, PadState state) { Deliver(input_.SetPad(pad, state)); });
-    const int interval = pads_->anyConnected() ? kPadReadMs : kPlugReadMs;
+    pads_.Drain([this](int pad, PadState state) { Deliver(input_.SetPad(pad, state)); });
+    const int interval = pads_.anyConnected() ? kPadReadMs : kPlugReadMs;
     if (padTimer_.interval() != interval) padTimer_.setInterval(interval);
 }
 

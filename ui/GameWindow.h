@@ -5,11 +5,11 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "game/Game.h"
 #include "game/Platform.h"
+#include "input/Gamepads.h"
 #include "input/InputMerger.h"
 #include "ui/Render.h"
 
@@ -18,15 +18,15 @@ class QMenu;
 
 namespace hopwick {
 
-class Gamepads;
 class Surface;
 
 // The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
 int VirtualKey(int qtKey);
 
 // The game's one window: menu bar, drawing surface, keys and pads, the tick
-// timer and the message boxes. Every event reaches the game through one guarded entry,
-// so no handler ever runs inside another and none runs while a box is open.
+// timer and the message boxes. Every event reaches the game through one
+// guarded entry, so no handler ever runs inside another and none runs while a
+// box is open.
 class GameWindow final : public QMainWindow, public Platform {
     Q_OBJECT
 
@@ -98,7 +98,7 @@ private:
 
     InputMerger input_;
     KeyEvents pending_;        // let go while a box opened, delivered after the handler
-    std::unique_ptr<Gamepads> pads_;
+    Gamepads pads_;
     QTimer padTimer_;
 
     std::string shownCaption_;
