@@ -22,6 +22,10 @@ using KeyEvents = std::vector<KeyEvent>;
 // the last of them lets go. Input counts only while the game has the focus:
 // losing it lets go of everything held, and whatever is still down when it
 // comes back gives nothing until it is pressed again.
+//
+// A front end tells it every key event, each pad's state whenever it may have
+// changed, and the focus going and coming; it hands the events returned to
+// the game in order, between ticks.
 class InputMerger {
 public:
     // A key went down, first press or automatic repeat alike.
