@@ -50,6 +50,12 @@ Gamepads::~Gamepads() {
 
 void Gamepads::Drain(const Changed& changed) {
     if (!available_) return;
+    const auto button = [&](int pad, Layout layout, std::optional<PadControl> control, Uint8 state) {
+        if (control) Update(pad, layout, changed, [&](PadState& s) { s.Set(*control, state == SDL_PRESSED); });
+    };
+    const auto stick = [&](int pad, Layout layout, Sint16 x) {
+        Update(pad, layout, changed, [&](PadState& s) { s.SetStick(x / kAxisRange); });
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         switch (event.type) {
@@ -59,25 +65,18 @@ void Gamepads::Drain(const Changed& changed) {
         case SDL_JOYDEVICEREMOVED: Close(event.jdevice.which, changed); break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (const auto control = ControllerButton(event.cbutton.button)) {
-                Update(event.cbutton.which, Layout::Controller, changed,
-                       [&](PadState& s) { s.Set(*control, event.cbutton.state == SDL_PRESSED); });
-            }
+            button(event.cbutton.which, Layout::Controller, ControllerButton(event.cbutton.button), event.cbutton.state);
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                Update(event.caxis.which, Layout::Controller, changed,
-                       [&](PadState& s) { s.SetStick(event.caxis.value / kAxisRange); });
+                stick(event.caxis.which, Layout::Controller, event.caxis.value);
             }
             break;
         // A controller's own joystick events come too; only pads without a
         // mapping are read through them.
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            if (const auto control = JoystickButton(event.jbutton.button)) {
-                Update(event.jbutton.which, Layout::Joystick, changed,
-                       [&](PadState& s) { s.Set(*control, event.jbutton.state == SDL_PRESSED); });
-            }
+            button(event.jbutton.which, Layout::Joystick, JoystickButton(event.jbutton.button), event.jbutton.state);
             break;
         case SDL_JOYHATMOTION:
             if (event.jhat.hat == 0) {
@@ -88,10 +87,7 @@ void Gamepads::Drain(const Changed& changed) {
             }
             break;
         case SDL_JOYAXISMOTION:
-            if (event.jaxis.axis == 0) {
-                Update(event.jaxis.which, Layout::Joystick, changed,
-                       [&](PadState& s) { s.SetStick(event.jaxis.value / kAxisRange); });
-            }
+            if (event.jaxis.axis == 0) stick(event.jaxis.which, Layout::Joystick, event.jaxis.value);
             break;
         default: break;
         }
