@@ -34,8 +34,8 @@ std::optional<PadControl> JoystickButton(int button) {
 }  // namespace
 
 Gamepads::Gamepads() {
-    // SDL would otherwise catch SIGINT and SIGTERM for an event loop of its
-    // own that no one reads, and the game would no longer end on them.
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events of its
+    // own, and the game would no longer end on them.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     // Buttons by position: south jumps on every pad, whatever its labels say.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");

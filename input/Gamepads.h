@@ -23,7 +23,8 @@ public:
     bool available() const { return available_; }
     bool anyConnected() const { return !pads_.empty(); }
 
-    // A pad's id (SDL's, never reused while the program runs) and what it holds now.
+    // A pad's id (SDL's, never reused while the program runs) and what it
+    // holds now.
     using Changed = std::function<void(int pad, PadState state)>;
 
     // Reads every event SDL has queued, in order, and reports each change of
