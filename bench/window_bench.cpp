@@ -107,7 +107,7 @@ Keeping KeepingOf(const std::vector<Clock::time_point>& ticks) {
 }
 
 // What the player sees of Tovik: where he is on screen and which picture.
-using Look = std::tuple<QRect, PictureId>;
+using Look = std::tuple<PixelBox, PictureId>;
 Look TovikLook(const Game& game) { return {PixelRect(game.scene.Tovik), game.scene.Tovik.Picture}; }
 
 // Watches the window's ticks, frames and keys from outside: ticks and frames

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "scene/NumberText.h"
 
 namespace hopwick {
 
@@ -34,22 +35,12 @@ double LeadingNumber(std::string_view text) {
             i = k;
         }
     }
-    double value = 0;
-    const auto error = std::from_chars(text.data() + numberStart, text.data() + i, value).ec;
+    const auto number = ReadDecimal<double>(text.substr(numberStart, i - numberStart));
+    double value = number ? number->value : 0;
     // A number too large for a double reads as the largest one, keeping the
     // score finite.
-    if (error == std::errc::result_out_of_range) {
-        value = std::isinf(value) || value > 1 ? std::numeric_limits<double>::max() : 0;
-    }
+    if (std::isinf(value)) value = std::numeric_limits<double>::max();
     return negative ? -value : value;
-}
-
-// Plain decimal digits, never an exponent or a thousands separator.
-std::string PlainDecimal(double value) {
-    if (value == 0) return "0";  // also turns -0 into "0"
-    std::array<char, 1100> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    return std::string(buffer.data(), result.ptr);
 }
 
 }  // namespace
@@ -59,7 +50,9 @@ Game::Game(Platform& platform) : platform_(platform) {}
 void Game::Form_Load() { LoadLevel1(); }
 
 void Game::AddScore(double points) {
-    scene.lblScore.Caption = PlainDecimal(LeadingNumber(scene.lblScore.Caption) + points);
+    const double sum = LeadingNumber(scene.lblScore.Caption) + points;
+    // Plain digits, never an exponent; -0 shows as "0".
+    scene.lblScore.Caption = PlainDecimal(sum == 0 ? 0.0 : sum);
 }
 
 void Game::EndProgram() {

@@ -15,8 +15,6 @@
 #include <bit>
 #include <utility>
 
-#include "scene/Convert.h"
-
 namespace hopwick {
 
 // The drawing surface: a fixed 1272 x 368 pixel widget that paints the scene.
@@ -316,8 +314,7 @@ void GameWindow::SyncWindow() {
         shownWidth_ = width;
         // The game sets the outer width; the frame's sides take their share.
         const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
-        const int client = ToInt32(static_cast<double>(width) / kTwipsPerPixel) - frame;
-        viewport_->setFixedWidth(std::clamp(client, 1, kSurfaceWidth));
+        viewport_->setFixedWidth(VisibleWidth(width, frame));
     }
 }
 

@@ -4,197 +4,216 @@
 #include <QPainter>
 #include <QPen>
 
-#include <algorithm>
-
 #include "Pictures.h"
-#include "scene/Convert.h"
 
 namespace hopwick {
 
 namespace {
 
-// Pixel coordinates stay far inside int range whatever a script stores in
-// an attribute; anything this far out is off the surface anyway.
-constexpr int kFarAway = 1 << 20;
-
 // A scaled picture larger than this is drawn straight from its source
 // instead of being cached; only a script can make one that big.
 constexpr int kLargestCached = 4 * kSurfaceWidth;
+
+// A group of operations is kept as a picture only up to this many pixels
+// (the game's largest label has 3729); a script's giant label is drawn anew.
+constexpr std::int64_t kLargestKept = 256 * 256;
 
 // The cache only grows when objects change size, which the game does with a
 // handful of sizes; a script that keeps resizing must not eat the memory.
 constexpr std::size_t kCacheLimit = 64;
 
-int ToPixels(double twips) {
-    return std::clamp(ToInt32(twips / kTwipsPerPixel), -kFarAway, kFarAway);
-}
-
-// Label fonts are given in points; the surface is 96 pixels to the inch
-// (1440 twips per inch, 15 per pixel), so 18 pt is 24 pixels.
-int PointsToPixels(float points) {
-    return std::max(1, static_cast<int>(ToInt32(static_cast<double>(points) * 96.0 / 72.0)));
-}
-
-QFont LabelFont(const SceneObject& label) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+QFont LabelFont(const DrawOp& text) {
+    QFont font(QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size())));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(PointsToPixels(label.FontPoints));
-    font.setBold(label.Bold);
-    // DejaVu runs wider than the narrow face the labels were sized for;
-    // a pixel less between letters keeps "Score:" inside its box.
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    font.setPixelSize(text.fontPixels);
+    font.setBold(text.bold != 0);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kLabelLetterSpacing);
     // Plain grey-level smoothing everywhere, so the window and a rendered
     // image agree pixel for pixel.
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 
-Qt::Alignment ToQtAlignment(TextAlign align) {
-    switch (align) {
-    case TextAlign::Left: return Qt::AlignLeft;
-    case TextAlign::Right: return Qt::AlignRight;
-    case TextAlign::Center: return Qt::AlignHCenter;
+Qt::Alignment TextAlignment(const DrawOp& text) {
+    switch (text.align) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
-    return Qt::AlignLeft;
+}
+
+void DrawText(QPainter& painter, const Frame& frame, const DrawOp& op) {
+    const std::string_view text = frame.TextOf(op);
+    const QRect area = ToQRect(op.box);
+    painter.save();
+    painter.setClipRect(area);
+    painter.setFont(LabelFont(op));
+    painter.setPen(ToQColor(op.ink));
+    painter.drawText(area, static_cast<int>(TextAlignment(op)),
+                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    painter.restore();
+}
+
+bool Contains(const PixelBox& outer, const PixelBox& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The end of the run of operations that belong to the same object as `first`.
+std::size_t GroupEnd(const Frame& frame, std::size_t first) {
+    std::size_t last = first + 1;
+    while (last < frame.ops.size() && frame.ops[last].object == frame.ops[first].object) ++last;
+    return last;
+}
+
+// A group is opaque and self-contained when it starts by filling a box that
+// holds all the rest: then a picture of it paints the same pixels.
+bool Keepable(const Frame& frame, std::size_t first, std::size_t last) {
+    const DrawOp& fill = frame.ops[first];
+    if (last - first < 2 || fill.kind != DrawKind::Fill || fill.object < 0 ||
+        static_cast<std::size_t>(fill.object) >= kObjectCount ||
+        std::int64_t{fill.box.width} * fill.box.height > kLargestKept) {
+        return false;
+    }
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (!Contains(fill.box, frame.ops[i].box)) return false;
+    }
+    return true;
+}
+
+// An operation of a group as the kept copy holds it: its box from the group's
+// corner, its text counted from the group's first.
+DrawOp Relative(const DrawOp& op, const PixelBox& corner, std::int32_t textStart) {
+    DrawOp relative = op;
+    relative.box.x -= corner.x;
+    relative.box.y -= corner.y;
+    relative.textStart = textStart;
+    return relative;
 }
 
 }  // namespace
 
-QColor ToQColor(OleColor colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
+QColor ToQColor(Rgb colour) { return QColor::fromRgb(static_cast<QRgb>(colour)); }
 
-QRect PixelRect(const SceneObject& object) {
-    const double left = object.Left;
-    const double top = object.Top;
-    const int x0 = ToPixels(left);
-    const int y0 = ToPixels(top);
-    const int x1 = ToPixels(left + static_cast<double>(object.Width));
-    const int y1 = ToPixels(top + static_cast<double>(object.Height));
-    return QRect(QPoint(x0, y0), QSize(x1 - x0, y1 - y0));
-}
+QRect ToQRect(const PixelBox& box) { return QRect(box.x, box.y, box.width, box.height); }
 
 std::size_t ScenePainter::KeyHash::operator()(const Key& key) const {
-    return (static_cast<std::size_t>(key.picture) * 1000003u) ^ (static_cast<std::size_t>(key.width) << 20) ^
+    return (key.picture * 1000003u) ^ (static_cast<std::size_t>(key.width) << 20) ^
            static_cast<std::size_t>(key.height);
 }
 
-ScenePainter::ScenePainter() : outline_(Qt::black, 1) {
+ScenePainter::ScenePainter() : outline_(ToQColor(kOutlineColour), 1) {
     for (std::size_t i = 1; i < kPictureCount; ++i) {
         const QString path = PictureResource(static_cast<PictureId>(i));
         sources_[i] = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
-void ScenePainter::Paint(QPainter& painter, const Game& game) { Paint(painter, game.scene, game.Form1.BackColor); }
+void ScenePainter::Paint(QPainter& painter, const Game& game) {
+    ComposeFrame(game, frame_);
+    Draw(painter, frame_);
+}
 
-void ScenePainter::Paint(QPainter& painter, const Scene& scene, OleColor background) {
-    const QRect surface(0, 0, kSurfaceWidth, kSurfaceHeight);
-    // Shapes change the pen, the brush and smoothing; they are put back at
-    // the end as save() and restore() would, without a saved state allocated
-    // per frame.
+void ScenePainter::Draw(QPainter& painter, const Frame& frame) {
+    // Operations change the pen, the brush and smoothing; they are put back
+    // at the end as save() and restore() would, without a saved state
+    // allocated per frame.
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    painter.fillRect(surface, ToQColor(background));
-    const Scene::ConstDrawList order = scene.DrawOrder();
-    // Last in the list is drawn first, so that earlier objects cover it.
-    for (std::size_t place = order.size(); place-- > 0;) {
-        const SceneObject& object = *order[place];
-        if (!object.Visible) continue;
-        const QRect rect = PixelRect(object);
-        if (rect.isEmpty() || !rect.intersects(surface)) continue;
-        switch (object.Kind) {
-        case ObjectKind::Shape: PaintShape(painter, object, rect); break;
-        case ObjectKind::Label: PaintLabel(painter, object, rect, place); break;
-        case ObjectKind::Picture: PaintPicture(painter, object, rect); break;
+    for (std::size_t first = 0; first < frame.ops.size();) {
+        const std::size_t last = GroupEnd(frame, first);
+        if (!DrawKept(painter, frame, first, last)) {
+            for (std::size_t i = first; i < last; ++i) DrawOne(painter, frame, frame.ops[i]);
         }
+        first = last;
     }
     painter.setPen(pen);
     painter.setBrush(brush);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
-void ScenePainter::PaintShape(QPainter& painter, const SceneObject& object, const QRect& rect) {
-    const QColor fill = ToQColor(object.FillColor);
-    if (object.Shape == Figure::Rectangle) {
+void ScenePainter::DrawOne(QPainter& painter, const Frame& frame, const DrawOp& op) {
+    switch (op.kind) {
+    case DrawKind::Fill:
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(rect, fill);
-        if (object.Outline) {
-            painter.setPen(outline_);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        }
-        return;
+        painter.fillRect(ToQRect(op.box), ToQColor(op.fill));
+        break;
+    case DrawKind::Outline:
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Pen(op.ink));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ToQRect(op.box).adjusted(0, 0, -1, -1));
+        break;
+    case DrawKind::Oval: DrawOval(painter, op); break;
+    case DrawKind::Picture: DrawPicture(painter, op); break;
+    case DrawKind::Text: DrawText(painter, frame, op); break;
     }
+}
+
+void ScenePainter::DrawOval(QPainter& painter, const DrawOp& op) {
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Brush(object.FillColor));
-    if (object.Outline) {
+    painter.setBrush(Brush(op.fill));
+    if (op.ink != kNoColour) {
         // A one-pixel pen centred half a pixel inside the edge stays inside
         // the rectangle, as the filled figure does.
-        painter.setPen(outline_);
-        painter.drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(Pen(op.ink));
+        painter.drawEllipse(QRectF(ToQRect(op.box)).adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(rect));
+        painter.drawEllipse(QRectF(ToQRect(op.box)));
     }
 }
 
-bool ScenePainter::DrawnLabel::Shows(const SceneObject& label, QSize labelSize) const {
-    return !image.isNull() && size == labelSize && caption == label.Caption && back == label.BackColor &&
-           fore == label.ForeColor && alignment == label.Alignment && points == label.FontPoints &&
-           bold == label.Bold && border == label.Border;
+bool ScenePainter::KeptGroup::Shows(const Frame& frame, std::size_t first, std::size_t last) const {
+    if (image.isNull() || ops.size() != last - first) return false;
+    const PixelBox& corner = frame.ops[first].box;
+    std::int32_t textStart = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const DrawOp& op = frame.ops[i];
+        const DrawOp relative = Relative(op, corner, textStart);
+        if (relative != ops[i - first] || text.compare(static_cast<std::size_t>(relative.textStart),
+                                                        static_cast<std::size_t>(relative.textLength),
+                                                        frame.TextOf(op)) != 0) {
+            return false;
+        }
+        textStart += op.textLength;
+    }
+    return true;
 }
 
-// A label is opaque and draws nothing outside its rectangle, so a picture of
-// it, made when it changes, paints the same pixels.
-void ScenePainter::PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect, std::size_t place) {
-    if (rect.width() > kLargestCached || rect.height() > kLargestCached) {
-        DrawLabel(painter, object, rect);
-        return;
+void ScenePainter::KeptGroup::Keep(const Frame& frame, std::size_t first, std::size_t last) {
+    const PixelBox& corner = frame.ops[first].box;
+    ops.clear();
+    text.clear();
+    for (std::size_t i = first; i < last; ++i) {
+        const DrawOp& op = frame.ops[i];
+        ops.push_back(Relative(op, corner, static_cast<std::int32_t>(text.size())));
+        text += frame.TextOf(op);
     }
-    DrawnLabel& drawn = labels_[place];
-    if (!drawn.Shows(object, rect.size())) {
-        drawn.caption = object.Caption;
-        drawn.size = rect.size();
-        drawn.back = object.BackColor;
-        drawn.fore = object.ForeColor;
-        drawn.alignment = object.Alignment;
-        drawn.points = object.FontPoints;
-        drawn.bold = object.Bold;
-        drawn.border = object.Border;
-        drawn.image = QImage(rect.size(), QImage::Format_RGB32);
-        QPainter labelPainter(&drawn.image);
-        DrawLabel(labelPainter, object, QRect(QPoint(0, 0), rect.size()));
-    }
-    painter.drawImage(rect.topLeft(), drawn.image);
+    image = QImage(corner.width, corner.height, QImage::Format_RGB32);
 }
 
-void ScenePainter::DrawLabel(QPainter& painter, const SceneObject& object, const QRect& rect) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(rect, ToQColor(object.BackColor));
-    QRect textArea = rect;
-    if (object.Border) {
-        painter.setPen(outline_);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        textArea = rect.adjusted(1, 1, -1, -1);
+bool ScenePainter::DrawKept(QPainter& painter, const Frame& frame, std::size_t first, std::size_t last) {
+    if (!Keepable(frame, first, last)) return false;
+    const PixelBox& corner = frame.ops[first].box;
+    KeptGroup& kept = kept_[static_cast<std::size_t>(frame.ops[first].object)];
+    if (!kept.Shows(frame, first, last)) {
+        kept.Keep(frame, first, last);
+        QPainter groupPainter(&kept.image);
+        groupPainter.translate(-corner.x, -corner.y);
+        for (std::size_t i = first; i < last; ++i) DrawOne(groupPainter, frame, frame.ops[i]);
     }
-    if (object.Caption.empty()) return;
-    painter.save();
-    painter.setClipRect(textArea);
-    painter.setFont(LabelFont(object));
-    painter.setPen(ToQColor(object.ForeColor));
-    painter.drawText(textArea, static_cast<int>(ToQtAlignment(object.Alignment) | Qt::AlignVCenter),
-                     QString::fromStdString(object.Caption));
-    painter.restore();
+    painter.drawImage(QPoint(corner.x, corner.y), kept.image);
+    return true;
 }
 
-void ScenePainter::PaintPicture(QPainter& painter, const SceneObject& object, const QRect& rect) {
-    if (object.Picture == PictureId::None) return;
-    const QImage& source = sources_[static_cast<std::size_t>(object.Picture)];
+void ScenePainter::DrawPicture(QPainter& painter, const DrawOp& op) {
+    if (op.picture <= 0 || static_cast<std::size_t>(op.picture) >= kPictureCount) return;
+    const auto picture = static_cast<std::size_t>(op.picture);
+    const QImage& source = sources_[picture];
     if (source.isNull()) return;
+    const QRect rect = ToQRect(op.box);
     if (rect.width() > kLargestCached || rect.height() > kLargestCached) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -202,22 +221,27 @@ void ScenePainter::PaintPicture(QPainter& painter, const SceneObject& object, co
         painter.restore();
         return;
     }
-    painter.drawImage(rect.topLeft(), Scaled(object.Picture, rect.size()));
+    painter.drawImage(rect.topLeft(), Scaled(picture, rect.size()));
 }
 
-const QImage& ScenePainter::Scaled(PictureId picture, QSize size) {
+const QImage& ScenePainter::Scaled(std::size_t picture, QSize size) {
     const Key key{picture, size.width(), size.height()};
     if (const auto found = scaled_.find(key); found != scaled_.end()) return found->second;
     if (scaled_.size() >= kCacheLimit) scaled_.clear();
-    const QImage& source = sources_[static_cast<std::size_t>(picture)];
-    return scaled_.emplace(key, source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+    return scaled_.emplace(key, sources_[picture].scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
         .first->second;
 }
 
-const QBrush& ScenePainter::Brush(OleColor colour) {
+const QBrush& ScenePainter::Brush(Rgb colour) {
     if (const auto found = brushes_.find(colour); found != brushes_.end()) return found->second;
     if (brushes_.size() >= kCacheLimit) brushes_.clear();
     return brushes_.emplace(colour, QBrush(ToQColor(colour))).first->second;
+}
+
+// Outlines are all one colour; a pen of another is made only when that changes.
+const QPen& ScenePainter::Pen(Rgb colour) {
+    if (outline_.color() != ToQColor(colour)) outline_.setColor(ToQColor(colour));
+    return outline_;
 }
 
 QImage ScenePainter::Render(const Game& game) {

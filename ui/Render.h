@@ -10,27 +10,22 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "game/Game.h"
+#include "frame/Frame.h"
 
 class QPainter;
 
 namespace hopwick {
 
-// The drawing surface: 19080 x 5520 twips at 15 twips to a pixel.
-inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kSurfaceWidth = 1272;
-inline constexpr int kSurfaceHeight = 368;
+QColor ToQColor(Rgb colour);
+QRect ToQRect(const PixelBox& box);
 
-QColor ToQColor(OleColor colour);
-
-// The pixel rectangle of an object: each edge converted on its own (halves to
-// even), so objects that meet in twips meet on screen.
-QRect PixelRect(const SceneObject& object);
-
-// Paints the scene as the window shows it. Holds the decoded pictures, their
-// scaled copies and the labels as last drawn, so keep one painter for as long
-// as frames are drawn: then a frame allocates nothing of its own.
+// Paints the scene as the window shows it: composes the frame and turns its
+// operations into pixels. Holds the composed frame, the decoded pictures,
+// their scaled copies and the labels and blocks as last drawn, so keep one
+// painter for as long as frames are drawn: then a frame allocates nothing of
+// its own.
 class ScenePainter {
 public:
     ScenePainter();
@@ -38,24 +33,27 @@ public:
     // Paints onto a painter whose origin is the top-left corner of the
     // drawing surface.
     void Paint(QPainter& painter, const Game& game);
-    void Paint(QPainter& painter, const Scene& scene, OleColor background);
+    void Draw(QPainter& painter, const Frame& frame);
 
     // The whole drawing surface as an image.
     QImage Render(const Game& game);
 
 private:
-    void PaintShape(QPainter& painter, const SceneObject& object, const QRect& rect);
-    void PaintLabel(QPainter& painter, const SceneObject& object, const QRect& rect, std::size_t place);
-    void DrawLabel(QPainter& painter, const SceneObject& object, const QRect& rect);
-    void PaintPicture(QPainter& painter, const SceneObject& object, const QRect& rect);
-    const QImage& Scaled(PictureId picture, QSize size);
-    const QBrush& Brush(OleColor colour);
+    bool DrawKept(QPainter& painter, const Frame& frame, std::size_t first, std::size_t last);
+    void DrawOne(QPainter& painter, const Frame& frame, const DrawOp& op);
+    void DrawOval(QPainter& painter, const DrawOp& op);
+    void DrawPicture(QPainter& painter, const DrawOp& op);
+    const QImage& Scaled(std::size_t picture, QSize size);
+    const QBrush& Brush(Rgb colour);
+    const QPen& Pen(Rgb colour);
+
+    Frame frame_;
 
     static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::imgFF) + 1;
     std::array<QImage, kPictureCount> sources_;
 
     struct Key {
-        PictureId picture;
+        std::size_t picture;
         int width;
         int height;
         bool operator==(const Key&) const = default;
@@ -65,26 +63,24 @@ private:
     };
     std::unordered_map<Key, QImage, KeyHash> scaled_;
 
-    // A label as last drawn at one place in the draw order: laying out text
-    // is the dearest thing in a frame, and captions seldom change.
-    struct DrawnLabel {
-        std::string caption;
-        QSize size;
-        OleColor back = 0;
-        OleColor fore = 0;
-        TextAlign alignment = TextAlign::Left;
-        float points = 0;
-        bool bold = false;
-        bool border = false;
+    // An object's operations that lie on its own opaque fill (a label, an
+    // outlined block), kept as a picture of them as last drawn: laying out
+    // text and tracing outlines are the dearest things in a frame, and they
+    // seldom change. Boxes are relative to the fill's corner, so moving the
+    // object keeps its picture.
+    struct KeptGroup {
+        std::vector<DrawOp> ops;
+        std::string text;
         QImage image;
 
-        bool Shows(const SceneObject& label, QSize labelSize) const;
+        bool Shows(const Frame& frame, std::size_t first, std::size_t last) const;
+        void Keep(const Frame& frame, std::size_t first, std::size_t last);
     };
-    std::array<DrawnLabel, kObjectCount> labels_;
+    std::array<KeptGroup, kObjectCount> kept_;
 
     // Made once: a pen or brush made per shape would be allocated per frame.
     QPen outline_;
-    std::unordered_map<OleColor, QBrush> brushes_;
+    std::unordered_map<Rgb, QBrush> brushes_;
 };
 
 }  // namespace hopwick

@@ -1,5 +1,6 @@
-// The painter keeps labels and brushes from frame to frame; whatever changed
-// in between, a painter that has drawn before must draw what a new one draws.
+// The painter keeps labels, blocks and brushes from frame to frame; whatever
+// changed in between, a painter that has drawn before must draw what a new
+// one draws.
 #include <QImage>
 
 #include <functional>
@@ -26,6 +27,10 @@ TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
         {"label wider", [](Game& g) { g.scene.lblMessage.Width += 300; }},
         {"label moved, same size", [](Game& g) { g.scene.lblQ[0].Left = 3000, g.scene.lblQ[0].Top = 1500; }},
         {"question face hidden", [](Game& g) { g.scene.lblQ[1].Visible = false; }},
+        {"border dropped", [](Game& g) { g.scene.lblQ[0].Border = false; }},
+        {"brick moved", [](Game& g) { g.scene.shpBlock[0].Left += 300; }},
+        {"brick colour", [](Game& g) { g.scene.shpBlock[0].FillColor = 0x00808080; }},
+        {"brick's outline dropped", [](Game& g) { g.scene.shpBlock[1].Outline = false; }},
         {"fireball colour", [](Game& g) {
              g.scene.Fireball.Visible = true;
              g.scene.Fireball.Left = 3000;

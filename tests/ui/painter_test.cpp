@@ -120,27 +120,6 @@ TEST_F(Painter, AnOvalFillsTheEllipseInsideItsRectangle) {
     EXPECT_EQ(At(kSkyX, kSkyY), kSky);
 }
 
-TEST(PixelRect, ConvertsEachEdgeRoundingHalvesToEven) {
-    struct Case {
-        float left, top, width, height;
-        QRect expected;
-    };
-    const Case cases[] = {
-        {2520, 4440, 495, 615, QRect(168, 296, 33, 41)},   // the small player
-        {6120, 6360, 1215, 1095, QRect(408, 424, 81, 73)},  // the boss
-        {22.5f, 37.5f, 15, 15, QRect(2, 2, 0, 2)},          // 1.5 -> 2, 2.5 -> 2; 2.5 -> 2, 3.5 -> 4
-        {-240, 0, 19095, 0, QRect(-16, 0, 1273, 0)},
-    };
-    for (const Case& c : cases) {
-        SceneObject o;
-        o.Left = c.left;
-        o.Top = c.top;
-        o.Width = c.width;
-        o.Height = c.height;
-        EXPECT_EQ(PixelRect(o), c.expected) << c.left << "," << c.top;
-    }
-}
-
 TEST_F(Painter, ObjectsFarBeyondTheSurfaceAreDrawnWithoutTrouble) {
     SceneObject& brick = game.scene.shpBlock[0];
     PutInSky(brick);

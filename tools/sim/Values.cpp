@@ -1,9 +1,10 @@
 #include "sim/Values.h"
 
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
+#include <optional>
+
+#include "scene/NumberText.h"
 
 namespace hopwick::sim {
 
@@ -36,28 +37,14 @@ bool IsDecimalNumber(std::string_view text) {
 
 }  // namespace
 
-std::string FormatTwips(float value) {
-    // Whole floats up to 3.4e38 have 39 digits; fractions of floats below
-    // 2^23 (all larger floats are whole) at most about 50 characters.
-    std::array<char, 128> buffer{};
-    char* const first = buffer.data();
-    char* const last = first + buffer.size();
-    const bool whole = std::isfinite(value) && value == std::trunc(value);
-    // With a precision, to_chars prints the exact value of the double.
-    const auto result = whole ? std::to_chars(first, last, static_cast<double>(value), std::chars_format::fixed, 0)
-                              : std::to_chars(first, last, value, std::chars_format::fixed);
-    return std::string(first, result.ptr);
-}
+std::string FormatTwips(float value) { return PlainDecimal(value); }
 
 float ParseTwips(std::string_view text) {
     // Checking the form first keeps out inf, nan, hex floats and the like.
     if (!IsDecimalNumber(text)) throw ScriptError("expected a number of twips, not " + Shown(text));
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw ScriptError(Shown(text) + " is out of the range of a 32-bit float");
-    }
-    return value;
+    const std::optional<DecimalNumber<float>> number = ReadDecimal<float>(text);
+    if (!number || !number->inRange) throw ScriptError(Shown(text) + " is out of the range of a 32-bit float");
+    return number->value;
 }
 
 std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max) {
