@@ -3,8 +3,10 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "game/Game.h"
+#include "sim/Script.h"
 
 namespace hopwick::sim {
 
@@ -20,5 +22,14 @@ inline constexpr int kExitError = 2;
 // events go to `out`, the one error that stops a run to `err`. Without a
 // `render` function the render command is an error. Returns the exit status.
 int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render = {});
+
+// Gives `input` to the game as the simulator does: a run of ticks stops when
+// the program ends. `windowTop` is the window top the game reads.
+void Apply(const Input& input, Game& game, float& windowTop);
+
+// What the simulator prints: `dump`, and the line of a message box.
+void PrintDump(std::ostream& out, const Game& game, float windowTop);
+std::string MessageLine(std::string_view title, std::string_view text);
+inline constexpr std::string_view kEndLine = "end";
 
 }  // namespace hopwick::sim

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/Game.h"
+#include "sim/Script.h"
+
+namespace hopwick::sim {
+
+// Writes a session played in a front end as a script that the simulator
+// runs to the same end, and beside it what the simulator prints for it: the
+// boxes, then `end`, or the final dump when the program did not end.
+//
+// Everything is written as it happens, a run of ticks as one `tick N` line
+// once something else comes; Flush() writes the pending run too, so that a
+// session cut short leaves a script that runs up to its last flush.
+class Recorder {
+public:
+    // The header comment names the game's `version` and the time of `start`.
+    Recorder(std::ostream& script, std::ostream& expected, std::string_view version, std::time_t start);
+
+    // The game receives `input`. A tick reads `windowTop`: the script sets it
+    // before the first tick and whenever it has changed since the last one.
+    void Record(const Input& input, float windowTop);
+    // A message box opens.
+    void Message(std::string_view title, std::string_view text);
+    // The program ends: the recording is complete.
+    void End();
+    // The session stops without the program ending: the final dump.
+    void Finish(const Game& game);
+
+    void Flush();
+    // A write to either file failed.
+    bool Failed() const;
+
+private:
+    void WriteTicks();
+
+    std::ostream& script_;
+    std::ostream& expected_;
+    std::uint64_t ticks_ = 0;          // the run of ticks not written yet
+    std::optional<float> windowTop_;   // as the script last set it
+    bool complete_ = false;
+};
+
+// Where the expected output of the script at `scriptPath` goes: NAME.out
+// beside NAME.sim, as the scenarios have it, else the name with .out added.
+std::string ExpectedOutputPath(std::string_view scriptPath);
+
+}  // namespace hopwick::sim

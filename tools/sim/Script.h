@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "game/Game.h"
+#include "sim/Targets.h"
+#include "sim/Values.h"  // ScriptError
+
+// The language of hopwick-sim's scripts: one command a line. Recordings are
+// scripts too, so every front end reads and writes them with this.
+namespace hopwick::sim {
+
+// The commands that change the game: the inputs a window delivers and a
+// replay gives back.
+struct Tick {
+    std::uint64_t count = 1;
+    bool operator==(const Tick&) const = default;
+};
+struct KeyDown {
+    int code = 0;
+    bool operator==(const KeyDown&) const = default;
+};
+struct KeyUp {
+    int code = 0;
+    bool operator==(const KeyUp&) const = default;
+};
+struct Call {
+    const Procedure* procedure = nullptr;
+    bool operator==(const Call&) const = default;
+};
+struct Set {
+    Target target;
+    Value value;
+    bool operator==(const Set&) const = default;
+};
+using Input = std::variant<Tick, KeyDown, KeyUp, Call, Set>;
+
+// The commands that only look.
+struct Get {
+    Target target;
+    bool operator==(const Get&) const = default;
+};
+struct Dump {
+    bool operator==(const Dump&) const = default;
+};
+struct Render {
+    std::string path;
+    bool operator==(const Render&) const = default;
+};
+using Command = std::variant<Input, Get, Dump, Render>;
+
+// The procedure `call NAME` runs; throws ScriptError for an unknown name.
+const Procedure& ProcedureNamed(std::string_view name);
+
+// One line of a script, without its line ending: nothing for a blank line or
+// a comment. Throws ScriptError.
+std::optional<Command> ReadCommand(std::string_view line);
+
+// The line that reads back as `input`.
+std::string FormatInput(const Input& input);
+
+// The one line, without its line ending, that reports the error that stops
+// a script at line `line`.
+std::string ErrorLine(std::uint64_t line, std::string_view reason);
+
+// Reads a script command by command, counting its lines.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& script) : script_(script) {}
+
+    // The next command; nothing at the end of the script. Throws ScriptError.
+    std::optional<Command> Next();
+    // The line of the last command read, or of the error.
+    std::uint64_t LineNumber() const { return lineNumber_; }
+
+private:
+    std::istream& script_;
+    std::string line_;
+    std::uint64_t lineNumber_ = 0;
+};
+
+}  // namespace hopwick::sim
