@@ -15,6 +15,9 @@
 #include <bit>
 #include <utility>
 
+#include "sim/Recorder.h"
+#include "sim/Simulator.h"
+
 namespace hopwick {
 
 // The drawing surface: a fixed 1272 x 368 pixel widget that paints the scene.
@@ -83,9 +86,16 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     howToPlay->setObjectName(QStringLiteral("mnuHTP"));
     QAction* about = help->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(exit, &QAction::triggered, this, [this] { Run([this] { game_.mnuExit_Click(); }); });
-    connect(howToPlay, &QAction::triggered, this, [this] { Run([this] { game_.mnuHTP_Click(); }); });
-    connect(about, &QAction::triggered, this, [this] { Run([this] { game_.mnuAbout_Click(); }); });
+    connect(exit, &QAction::triggered, this, [this] {
+        // A replay is watched, not played: leaving it is not the game's exit.
+        if (replaying_) {
+            close();
+            return;
+        }
+        CallFromMenu("mnuExit_Click");
+    });
+    connect(howToPlay, &QAction::triggered, this, [this] { CallFromMenu("mnuHTP_Click"); });
+    connect(about, &QAction::triggered, this, [this] { CallFromMenu("mnuAbout_Click"); });
 
     // The surface keeps its size; the viewport around it is as wide as the
     // window's width allows and cuts the surface off on the right.
@@ -139,6 +149,36 @@ void GameWindow::Run(Handler&& handler) {
     }
 }
 
+bool GameWindow::Deliver(const sim::Input& input) {
+    bool delivered = false;
+    Run([&] {
+        delivered = true;
+        Receive(input);
+    });
+    return delivered;
+}
+
+// Inside a handler: what the game receives is recorded before it runs, so
+// that its boxes and its end follow it.
+void GameWindow::Receive(const sim::Input& input) {
+    if (recorder_ != nullptr) recorder_->Record(input, WindowTop());
+    if (const auto* tick = std::get_if<sim::Tick>(&input)) tickCount_ += tick->count;
+    sim::Apply(input, game_, scriptTop_);
+}
+
+void GameWindow::CallFromMenu(std::string_view procedure) {
+    Deliver(sim::Call{&sim::ProcedureNamed(procedure)});
+}
+
+void GameWindow::BeginReplay(int boxMilliseconds) {
+    replaying_ = true;
+    boxMilliseconds_ = boxMilliseconds;
+    ticking_ = false;
+    timer_.stop();
+    padTimer_.stop();
+    for (const char* help : {"mnuHTP", "mnuAbout"}) findChild<QAction*>(QLatin1String(help))->setEnabled(false);
+}
+
 void GameWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     setFocus(Qt::ActiveWindowFocusReason);
@@ -177,8 +217,7 @@ void GameWindow::OnTimer() {
         ++ticksScheduled_;
         bool boxOpened = false;
         Run([&] {
-            game_.Timer1_Timer();
-            ++tickCount_;
+            Receive(sim::Tick{});
             boxOpened = boxShown_;
         });
         if (ended_ || boxOpened) return;  // a box restarts the schedule itself
@@ -187,6 +226,10 @@ void GameWindow::OnTimer() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
+    if (replaying_) {
+        ReplayKey(event);
+        return;
+    }
     const int code = VirtualKey(event->key());
     if (code == 0) {
         QMainWindow::keyPressEvent(event);
@@ -197,9 +240,25 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
     Deliver(input_.KeyDown(code));
 }
 
+// During a replay the keys only end it: Escape, unless leaving fullscreen
+// takes it first (a box or an open menu has the keyboard and takes it
+// before the window sees it).
+void GameWindow::ReplayKey(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        close();
+    }
+}
+
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     const int code = VirtualKey(event->key());
-    if (code == 0) {
+    if (code == 0 || replaying_) {
         QMainWindow::keyReleaseEvent(event);
         return;
     }
@@ -248,10 +307,7 @@ void GameWindow::Deliver(const KeyEvents& events) {
         return;
     }
     for (const KeyEvent& key : events) {
-        Run([this, key] {
-            if (key.down) game_.Form_KeyDown(key.code);
-            else game_.Form_KeyUp(key.code);
-        });
+        Deliver(key.down ? sim::Input(sim::KeyDown{key.code}) : sim::Input(sim::KeyUp{key.code}));
     }
 }
 
@@ -276,6 +332,8 @@ void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    if (recorder_ != nullptr) recorder_->Message(title, text);
+    if (replaying_) QTimer::singleShot(boxMilliseconds_, &box, [&box] { box.done(QMessageBox::Ok); });
     ++busy_;
     SyncInputFocus();  // the box has the keyboard now
     box.exec();
@@ -293,11 +351,14 @@ void GameWindow::EndProgram() {
     ended_ = true;
     timer_.stop();
     padTimer_.stop();
+    if (recorder_ != nullptr) recorder_->End();
     emit programEnded();
-    close();
+    // A replay's last frame stays until the viewer closes the window.
+    if (!replaying_) close();
 }
 
 float GameWindow::WindowTop() const {
+    if (replaying_) return scriptTop_;
     // Wayland does not tell a window where it is.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
     // In double: a window placed absurdly far away must not overflow an int.

@@ -11,12 +11,17 @@
 #include "game/Platform.h"
 #include "input/Gamepads.h"
 #include "input/InputMerger.h"
+#include "sim/Script.h"
 #include "ui/Render.h"
 
 class QAction;
 class QMenu;
 
 namespace hopwick {
+
+namespace sim {
+class Recorder;
+}
 
 class Surface;
 
@@ -43,6 +48,24 @@ public:
 
     // Ticks run so far.
     std::uint64_t tickCount() const { return tickCount_; }
+    // The program ended, or the window was closed: the game takes nothing more.
+    bool ended() const { return ended_; }
+
+    // Gives one input to the game through the guarded entry that the timer,
+    // the keys and the menus use; false when the game cannot take it now
+    // (it ended, or another handler is running).
+    bool Deliver(const sim::Input& input);
+
+    // Every input the game receives from now on, its boxes and its end go to
+    // `recorder` as well.
+    void RecordTo(sim::Recorder* recorder) { recorder_ = recorder; }
+
+    // A script steers the game from now on: keys, pads and the Help menu no
+    // longer reach it, File > Exit and Escape close the window, a box closes
+    // by itself after `boxMilliseconds`, the window top the game reads is the
+    // script's (0 until it sets one), and the end of the program leaves the
+    // last frame on screen.
+    void BeginReplay(int boxMilliseconds);
 
     // Opens near the top of the screen, where the lifts have the whole play
     // area to rise through.
@@ -71,6 +94,9 @@ protected:
 private:
     template <typename Handler>
     void Run(Handler&& handler);
+    void Receive(const sim::Input& input);
+    void CallFromMenu(std::string_view procedure);
+    void ReplayKey(QKeyEvent* event);
     void OnTimer();
     void Schedule();
     void RestartSchedule();
@@ -103,6 +129,11 @@ private:
 
     std::string shownCaption_;
     float shownWidth_ = -1;
+
+    sim::Recorder* recorder_ = nullptr;
+    bool replaying_ = false;
+    int boxMilliseconds_ = 0;  // how long a replay's box stays open
+    float scriptTop_ = 0;      // the window top a replay sets
 };
 
 }  // namespace hopwick

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "sim/Playback.h"
+
+namespace hopwick {
+
+// Exit statuses of the game besides 0: a file it cannot create or read, and
+// a command line or script it refuses.
+inline constexpr int kExitCannot = 1;
+inline constexpr int kExitRefused = 2;
+
+// A recording's two files, open for writing.
+struct RecordingFiles {
+    std::ofstream script;
+    std::ofstream expected;
+};
+
+// Creates the script at `path` and its expected output beside it. Neither
+// may exist already unless `force`. False, with the fault in one line in
+// `error`, when they cannot be created.
+bool CreateRecordingFiles(const std::string& path, bool force, RecordingFiles& files, std::string& error);
+
+// Reads the script at `path` for a replay. On failure nothing, the whole
+// line to print in `error` (the simulator's own for a line it refuses) and
+// the exit status in `status`.
+std::optional<sim::Playback> ReadReplay(const std::string& path, std::string& error, int& status);
+
+}  // namespace hopwick

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace hopwick {
+
+// The command line's options for recording a session and replaying a script.
+struct SessionOptions {
+    std::string recordPath;  // --record FILE
+    bool force = false;      // --force: a recording may overwrite
+    std::string playPath;    // --play FILE
+    double speed = 1;        // --speed X
+    bool exitAtEnd = false;  // --exit: close the window when the replay is over
+
+    static constexpr double kSlowest = 0.25;
+    static constexpr double kFastest = 16;
+};
+
+// Takes the record and replay options out of the command line, as `--NAME
+// VALUE` or `--NAME=VALUE`, and leaves the rest in `argv` for Qt. False, with
+// the fault in one line in `error`, when they are misused.
+bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::string& error);
+
+}  // namespace hopwick

@@ -1,0 +1,110 @@
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "WindowTestSupport.h"
+#include "sim/Playback.h"
+#include "sim/Recorder.h"
+#include "sim/Simulator.h"
+#include "ui/GameWindow.h"
+#include "ui/Replay.h"
+
+namespace hopwick {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+sim::Playback ReadPlayback(const std::string& script) {
+    std::istringstream in(script);
+    std::string error;
+    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    EXPECT_TRUE(playback) << error;
+    return playback ? std::move(*playback) : sim::Playback({});
+}
+
+// The state the simulator reaches on the same script, as dump prints it.
+std::string SimulatorsFinalDump(const std::string& script) {
+    test::QuietPlatform platform;
+    Game game(platform);
+    game.Form_Load();
+    float windowTop = 0;
+    sim::Playback playback = ReadPlayback(script);
+    while (!game.Ended()) {
+        const std::optional<sim::Input> input = playback.Next();
+        if (!input) break;
+        sim::Apply(*input, game, windowTop);
+    }
+    std::ostringstream dump;
+    sim::PrintDump(dump, game, windowTop);
+    return dump.str();
+}
+
+// The scenarios' whole games, won and lost, play in the window at the
+// highest speed to their end: the boxes close by themselves, no tick is
+// dropped, and the window's game ends where the simulator's does.
+TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
+    for (const std::string name : {"replay_win", "replay_lose"}) {
+        SCOPED_TRACE(name);
+        const std::string script = ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
+        GameWindow window;
+        // What the window's game shows and how it ends, in the simulator's form.
+        std::ostringstream recorded;
+        std::ostringstream shown;
+        sim::Recorder recorder(recorded, shown, "test", 0);
+        window.RecordTo(&recorder);
+        Replay replay(window, ReadPlayback(script), 16);
+        ShowActive(window);
+        replay.Start();
+        ASSERT_TRUE(WaitFor([&] { return replay.finished(); }, 60000));
+
+        EXPECT_EQ(shown.str(), ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out"));
+        std::ostringstream windowDump;
+        sim::PrintDump(windowDump, window.game(), window.WindowTop());
+        EXPECT_EQ(windowDump.str(), SimulatorsFinalDump(script));
+        EXPECT_TRUE(window.isVisible()) << "the last frame stays";
+    }
+}
+
+// During a replay the game follows the script alone: the keys and the Help
+// menu do not reach it, the window top it reads is the script's, a box
+// closes by itself, and Escape ends the replay.
+TEST(WindowReplay, IsWatchedNotPlayed) {
+    GameWindow window;
+    Replay replay(window, ReadPlayback("set Form1.Top 3000\ntick 2\ncall mnuAbout_Click\ntick 100000\n"), 16);
+    ShowActive(window);
+    QString boxTitle;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) boxTitle = box->windowTitle();
+    });
+    watch.start(5);
+    replay.Start();
+
+    ASSERT_TRUE(WaitFor([&] { return window.tickCount() > 10; }));
+    EXPECT_EQ(boxTitle, "About");
+    EXPECT_EQ(window.WindowTop(), 3000.0f);
+    EXPECT_FALSE(window.findChild<QAction*>("mnuHTP")->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>("mnuAbout")->isEnabled());
+    QTest::keyPress(&window, Qt::Key_Right);
+    EXPECT_EQ(window.game().XSpeed, 0);
+    EXPECT_EQ(window.game().scene.Tovik.Picture, PictureId::Tovik);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return replay.finished(); }));
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace hopwick
