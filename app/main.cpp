@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         return hopwick::kExitRefused;
     }
     hopwick::RecordingFiles files;
-    if (!options.recordPath.empty() && !hopwick::CreateRecordingFiles(options.recordPath, options.force, files, error)) {
+    const bool recording = !options.recordPath.empty();
+    if (recording && !hopwick::CreateRecordingFiles(options.recordPath, options.force, files, error)) {
         std::cerr << "hopwick: " << error << '\n';
         return hopwick::kExitCannot;
     }
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
 
     std::optional<hopwick::sim::Recorder> recorder;
     QTimer flush;
-    if (!options.recordPath.empty()) {
+    if (recording) {
         recorder.emplace(files.script, files.expected, HOPWICK_VERSION, std::time(nullptr));
         window.RecordTo(&*recorder);
         QObject::connect(&flush, &QTimer::timeout, [&] { recorder->Flush(); });

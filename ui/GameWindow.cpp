@@ -149,13 +149,8 @@ void GameWindow::Run(Handler&& handler) {
     }
 }
 
-bool GameWindow::Deliver(const sim::Input& input) {
-    bool delivered = false;
-    Run([&] {
-        delivered = true;
-        Receive(input);
-    });
-    return delivered;
+void GameWindow::Deliver(const sim::Input& input) {
+    Run([&] { Receive(input); });
 }
 
 // Inside a handler: what the game receives is recorded before it runs, so

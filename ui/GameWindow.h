@@ -52,9 +52,9 @@ public:
     bool ended() const { return ended_; }
 
     // Gives one input to the game through the guarded entry that the timer,
-    // the keys and the menus use; false when the game cannot take it now
-    // (it ended, or another handler is running).
-    bool Deliver(const sim::Input& input);
+    // the keys, the pads and the menus use: nothing happens once the game
+    // has ended or while another handler runs.
+    void Deliver(const sim::Input& input);
 
     // Every input the game receives from now on, its boxes and its end go to
     // `recorder` as well.

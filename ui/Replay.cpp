@@ -69,7 +69,8 @@ void Replay::Step() {
         Finish();
         return;
     }
-    const double nextTick = static_cast<double>(scheduleStart_) + static_cast<double>(ticksScheduled_) * tickNanoseconds_;
+    const double nextTick =
+        static_cast<double>(scheduleStart_) + static_cast<double>(ticksScheduled_) * tickNanoseconds_;
     const double wakeAt = std::max(nextTick, static_cast<double>(stepStart + kStepNanoseconds));
     const double wait = wakeAt - static_cast<double>(clock_.nsecsElapsed());
     // Whole milliseconds, rounded up: never early.

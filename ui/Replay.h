@@ -15,7 +15,8 @@ class GameWindow;
 // Plays a script in the window at `speed` times the game's pace (0.25 to
 // 16): ticks at 64 x speed a second, never dropped (when the window falls
 // behind, the replay slows down instead of catching up), and every other
-// input between the ticks where the script has it.
+// input between the ticks where the script has it. The window is in replay
+// mode (GameWindow::BeginReplay) from the construction on.
 class Replay final : public QObject {
     Q_OBJECT
 

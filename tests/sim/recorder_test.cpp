@@ -95,7 +95,8 @@ TEST(Recorder, WritesRunsOfTicksTheWindowTopAndEveryInputInOrder) {
               "keyup 39\n"
               "dump\n");
     const std::string expected = window.expected.str();
-    EXPECT_TRUE(expected.starts_with("message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\nForm1.Caption \"Level 1-1\"\n"))
+    EXPECT_TRUE(expected.starts_with("message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n"
+                                     "Form1.Caption \"Level 1-1\"\n"))
         << expected;
     EXPECT_NE(expected.find("\nForm1.Top 450\n"), std::string::npos);
     ExpectReplaysExactly(window.script.str(), expected);
@@ -172,7 +173,9 @@ TEST(Recorder, AMovingWindowIsPartOfTheRecording) {
     RecordedWindow window;
     int ticks = 0;
     while (std::optional<Input> input = playback->Next()) {
-        if (std::holds_alternative<Tick>(*input) && ++ticks % 97 == 0) window.top = static_cast<float>(ticks % 7) * 1500;
+        if (std::holds_alternative<Tick>(*input) && ++ticks % 97 == 0) {
+            window.top = static_cast<float>(ticks % 7) * 1500;
+        }
         window.Give(*input);
     }
     window.recorder.Finish(window.game);
