@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 
 #include <algorithm>
@@ -53,6 +54,20 @@ constexpr std::int64_t kMostCatchUp = 3;
 constexpr int kPadReadMs = 4;
 constexpr int kPlugReadMs = 250;
 
+// The menu bar without its keyboard mode. In that mode a lone Alt tap, or
+// Escape out of a menu, leaves the bar holding the keyboard with nothing on
+// screen to show it, and the arrows go to the bar instead of the game. Alt
+// and a marked letter still open a menu, and the arrows still move through
+// an open one.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QString BoxText(std::string_view text) {
     // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"),
@@ -76,6 +91,9 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setFocusPolicy(Qt::StrongFocus);
 
+    auto* menuBarStyle = new MenuBarStyle;
+    menuBarStyle->setParent(menuBar());
+    menuBar()->setStyle(menuBarStyle);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* exit = file->addAction(QStringLiteral("Exit"));

@@ -86,6 +86,118 @@ TEST(GameWindowTest, AltAndTheMarkedLetterOpenTheMenus) {
     }
 }
 
+// Keys as the platform delivers them: to whatever holds the keyboard (an open
+// menu, a menu bar in keyboard mode, the window), not to a chosen widget.
+void PressKey(GameWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(form.windowHandle(), key, modifiers);
+}
+void ReleaseKey(GameWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyRelease(form.windowHandle(), key, modifiers);
+}
+void TapKey(GameWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    PressKey(form, key, modifiers);
+    ReleaseKey(form, key, modifiers);
+}
+
+QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+TEST(GameWindowTest, ArrowsMoveThroughAnOpenMenu) {
+    GameWindow form(GameWindow::Ticking::Off);
+    ShowActive(form);
+    TapKey(form, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+    EXPECT_EQ(OpenMenu()->objectName().toStdString(), "mnuFile");
+    TapKey(form, Qt::Key_Right);
+    ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr && OpenMenu()->objectName() == "mnuHelp"; }));
+    ASSERT_NE(OpenMenu()->activeAction(), nullptr);
+    EXPECT_EQ(OpenMenu()->activeAction()->objectName().toStdString(), "mnuHTP");
+    TapKey(form, Qt::Key_Down);
+    ASSERT_NE(OpenMenu()->activeAction(), nullptr);
+    EXPECT_EQ(OpenMenu()->activeAction()->objectName().toStdString(), "mnuAbout");
+    EXPECT_EQ(form.game().XSpeed, 0);
+    EXPECT_EQ(form.game().YSpeed, 0);
+    TapKey(form, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([] { return OpenMenu() == nullptr; }));
+}
+
+struct MenuLeftCase {
+    const char* name;
+    std::function<void(GameWindow&)> leave;
+};
+
+class KeysAfterTheMenus : public ::testing::TestWithParam<MenuLeftCase> {};
+
+// However the menus were left, no menu bar is left holding the keyboard:
+// the next arrow or Space goes to the game.
+TEST_P(KeysAfterTheMenus, GoToTheGameAtOnce) {
+    GameWindow form(GameWindow::Ticking::Off);
+    ShowActive(form);
+    GetParam().leave(form);
+    ASSERT_TRUE(WaitFor([] { return OpenMenu() == nullptr && QApplication::activeModalWidget() == nullptr; }));
+    Game& game = form.game();
+
+    PressKey(form, Qt::Key_Right);
+    EXPECT_EQ(game.XSpeed, 50);
+    ReleaseKey(form, Qt::Key_Right);
+    EXPECT_EQ(game.XSpeed, 0);
+    PressKey(form, Qt::Key_Left);
+    EXPECT_EQ(game.XSpeed, -50);
+    ReleaseKey(form, Qt::Key_Left);
+    TapKey(form, Qt::Key_Down);  // no key of the game, and no menu opens
+    EXPECT_EQ(OpenMenu(), nullptr);
+    TapKey(form, Qt::Key_Up);
+    EXPECT_EQ(game.YSpeed, -50);
+    game.scene.Tovik.Width = 615;  // the fire form, so that Space throws
+    game.scene.Tovik.Height = 855;
+    game.scene.Fireball.FillColor = 33023;
+    TapKey(form, Qt::Key_Space);
+    EXPECT_TRUE(game.scene.Fireball.Visible);
+    EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+void OpenFileMenu(GameWindow& form) {
+    TapKey(form, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, KeysAfterTheMenus,
+    ::testing::Values(MenuLeftCase{"LoneAltTap", [](GameWindow& form) { TapKey(form, Qt::Key_Alt); }},
+                      MenuLeftCase{"TwoAltTaps",
+                                   [](GameWindow& form) {
+                                       TapKey(form, Qt::Key_Alt);
+                                       TapKey(form, Qt::Key_Alt);
+                                   }},
+                      MenuLeftCase{"AltFThenEscape",
+                                   [](GameWindow& form) {
+                                       OpenFileMenu(form);
+                                       TapKey(form, Qt::Key_Escape);
+                                   }},
+                      MenuLeftCase{"AltFThenAlt",
+                                   [](GameWindow& form) {
+                                       OpenFileMenu(form);
+                                       TapKey(form, Qt::Key_Alt);
+                                   }},
+                      MenuLeftCase{"ClickElsewhere",
+                                   [](GameWindow& form) {
+                                       OpenFileMenu(form);
+                                       QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(600, 200));
+                                   }},
+                      MenuLeftCase{"ChosenItem",
+                                   [](GameWindow& form) {
+                                       TapKey(form, Qt::Key_H, Qt::AltModifier);
+                                       ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+                                       TapKey(form, Qt::Key_Down);
+                                       SeenBox about;
+                                       AnswerNextBox(about);
+                                       TapKey(form, Qt::Key_Return);  // returns once the box is closed
+                                       EXPECT_EQ(about.title, "About");
+                                       // A window manager activates the window again; the offscreen
+                                       // platform, after a box opened from a menu, activates none.
+                                       ShowActive(form);
+                                   }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(GameWindowTest, TitleFollowsTheCaptionAndSurfaceIsFixed) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
