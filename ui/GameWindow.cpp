@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,6 +68,23 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// Wide enough for a window manager to show a box's whole title.
+constexpr int kLeastBoxWidth = 220;
+
+// The platform's box wraps lines longer than about 500 pixels; here each
+// line keeps a row of its own, and the box is as wide as the longest needs.
+void FitBoxToText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr) return;
+    box.ensurePolished();  // the box's own font is known from here on
+    const QFontMetrics metrics = label->fontMetrics();
+    int longest = 0;
+    for (const QString& line : label->text().split(u'\n')) longest = std::max(longest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(longest);
+    const int width = box.layout()->totalMinimumSize().width();
+    if (width < kLeastBoxWidth) label->setMinimumWidth(longest + kLeastBoxWidth - width);
+}
 
 QString BoxText(std::string_view text) {
     // The game joins lines with CR LF; a Qt label breaks lines at LF alone.
@@ -345,6 +363,7 @@ void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    FitBoxToText(box);
     if (recorder_ != nullptr) recorder_->Message(title, text);
     if (replaying_) QTimer::singleShot(boxMilliseconds_, &box, [&box] { box.done(QMessageBox::Ok); });
     ++busy_;

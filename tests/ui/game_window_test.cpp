@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -29,6 +30,9 @@ struct SeenBox {
     QList<QAbstractButton*>::size_type buttonCount = 0;
     QString buttonText;
     bool okIsDefault = false;
+    int width = 0;        // the box's
+    int textWidth = 0;    // the room its text has
+    int longestLine = 0;  // what the longest line of the text needs
 };
 
 // Notes what the next message box shows, runs `whileOpen` inside it and
@@ -43,6 +47,12 @@ void AnswerNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
         if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
             seen.buttonText = ok->text();
             seen.okIsDefault = static_cast<QAbstractButton*>(box.defaultButton()) == ok;
+        }
+        seen.width = box.width();
+        if (const auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+            seen.textWidth = label->contentsRect().width();
+            for (const QString& line : box.text().split('\n'))
+                seen.longestLine = std::max(seen.longestLine, label->fontMetrics().horizontalAdvance(line));
         }
         if (whileOpen) whileOpen();
     });
@@ -256,6 +266,12 @@ TEST_P(HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
     EXPECT_EQ(seen.buttonCount, 1);
     EXPECT_EQ(seen.buttonText, "OK");
     EXPECT_TRUE(seen.okIsDefault);
+    // Every line on a row of its own, and room for the whole title.
+    EXPECT_GE(seen.textWidth, seen.longestLine);
+    EXPECT_GE(seen.width, 220);
+    if (seen.width > 220) {
+        EXPECT_EQ(seen.textWidth, seen.longestLine);  // and no wider than the text needs
+    }
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.game().Ended());
     EXPECT_EQ(form.game().scene.Tovik.Left, left);
