@@ -19,10 +19,10 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kSurfaceWidth = 1272;
 inline constexpr int kSurfaceHeight = 368;
 
-// The labels' face, for every size and weight: DejaVu runs wider than the
-// narrow face the labels were sized for, so letters sit a pixel closer.
-inline constexpr std::string_view kLabelFontFamily = "DejaVu Sans";
-inline constexpr int kLabelLetterSpacing = -1;
+// The labels' face, for every size and weight. Its bold digits at 24 pixels
+// (18 pt) are 80 pixels for six, 9 to spare in the score's 89-pixel box, and
+// "Score:" and "Lives: 3" fit theirs.
+inline constexpr std::string_view kLabelFontFamily = "Liberation Sans";
 
 // A rectangle on the surface in whole pixels; x and y are its top-left corner.
 struct PixelBox {

@@ -22,18 +22,6 @@ constexpr std::int64_t kLargestKept = 256 * 256;
 // handful of sizes; a script that keeps resizing must not eat the memory.
 constexpr std::size_t kCacheLimit = 64;
 
-QFont LabelFont(const DrawOp& text) {
-    QFont font(QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size())));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(text.fontPixels);
-    font.setBold(text.bold != 0);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kLabelLetterSpacing);
-    // Plain grey-level smoothing everywhere, so the window and a rendered
-    // image agree pixel for pixel.
-    font.setStyleStrategy(QFont::NoSubpixelAntialias);
-    return font;
-}
-
 Qt::Alignment TextAlignment(const DrawOp& text) {
     switch (text.align) {
     case 1: return Qt::AlignRight | Qt::AlignVCenter;
@@ -92,6 +80,17 @@ DrawOp Relative(const DrawOp& op, const PixelBox& corner, std::int32_t textStart
 }
 
 }  // namespace
+
+QFont LabelFont(const DrawOp& text) {
+    QFont font(QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size())));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(text.fontPixels);
+    font.setBold(text.bold != 0);
+    // Plain grey-level smoothing everywhere, so the window and a rendered
+    // image agree pixel for pixel.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
 
 QColor ToQColor(Rgb colour) { return QColor::fromRgb(static_cast<QRgb>(colour)); }
 
@@ -245,9 +244,10 @@ const QPen& ScenePainter::Pen(Rgb colour) {
 }
 
 QImage ScenePainter::Render(const Game& game) {
-    QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    ComposeFrame(game, frame_);
+    QImage image(frame_.visibleWidth, kSurfaceHeight, QImage::Format_RGB32);
     QPainter painter(&image);
-    Paint(painter, game);
+    Draw(painter, frame_);
     painter.end();
     return image;
 }

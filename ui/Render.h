@@ -14,12 +14,16 @@
 
 #include "frame/Frame.h"
 
+class QFont;
 class QPainter;
 
 namespace hopwick {
 
 QColor ToQColor(Rgb colour);
 QRect ToQRect(const PixelBox& box);
+
+// The font of a text operation: kLabelFontFamily at its size and weight.
+QFont LabelFont(const DrawOp& text);
 
 // Paints the scene as the window shows it: composes the frame and turns its
 // operations into pixels. Holds the composed frame, the decoded pictures,
@@ -35,7 +39,8 @@ public:
     void Paint(QPainter& painter, const Game& game);
     void Draw(QPainter& painter, const Frame& frame);
 
-    // The whole drawing surface as an image.
+    // The surface as a window without a frame shows it: as wide as
+    // `Form1.Width` leaves.
     QImage Render(const Game& game);
 
 private:

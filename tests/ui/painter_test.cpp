@@ -1,6 +1,11 @@
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +119,77 @@ TEST_F(Painter, ALabelFillsItsBackColourAndDrawsItsBorder) {
     EXPECT_TRUE(dark);
 }
 
+// The three labels at the top with their widest captions: a six-digit
+// score keeps 4 pixels free at its left, the two words a pixel at their
+// right.
+struct TopLabel {
+    SceneObject Scene::*label;
+    const char* caption;
+    int spare;
+};
+constexpr TopLabel kTopLabels[] = {
+    {&Scene::lblScore, "888888", 4},
+    {&Scene::lblScores, "Score:", 1},
+    {&Scene::lblMessage, "Lives: 3", 1},
+};
+
+// The text operation that draws `caption` in a frame of `game`.
+DrawOp TextOp(const Game& game, std::string_view caption) {
+    Frame frame;
+    ComposeFrame(game, frame);
+    for (const DrawOp& op : frame.ops) {
+        if (op.kind == DrawKind::Text && frame.TextOf(op) == caption) return op;
+    }
+    ADD_FAILURE() << "no text " << caption;
+    return {};
+}
+
+TEST_F(Painter, LabelFontIsInstalled) {
+    const QFontInfo font(LabelFont(TextOp(game, "Score:")));
+    EXPECT_EQ(font.family().toStdString(), "Liberation Sans") << "is fonts-liberation installed?";
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(font.pixelSize(), 24);
+}
+
+TEST_F(Painter, LabelCaptionsFitTheirBoxesAtOneAndTwoDevicePixelsAPixel) {
+    for (const TopLabel& top : kTopLabels) (game.scene.*top.label).Caption = top.caption;
+    for (const TopLabel& top : kTopLabels) {
+        const DrawOp op = TextOp(game, top.caption);
+        for (int scale : {1, 2}) {
+            QFont font = LabelFont(op);
+            font.setPixelSize(font.pixelSize() * scale);
+            const int box = op.box.width * scale;
+            const int text = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(top.caption));
+            EXPECT_GE(box - text, top.spare * scale) << top.caption << " at " << scale << "x: " << text << " of " << box;
+        }
+    }
+}
+
+TEST_F(Painter, LabelCaptionsLeaveTheirMarginsUnpainted) {
+    for (const TopLabel& top : kTopLabels) (game.scene.*top.label).Caption = top.caption;
+    const QImage image = painter.Render(game);
+    for (const TopLabel& top : kTopLabels) {
+        const SceneObject& label = game.scene.*top.label;
+        const QRect box = ToQRect(PixelRect(label));
+        const QColor back = ToQColor(ToRgb(label.BackColor));
+        int left = box.right() + 1;
+        int right = box.left() - 1;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (QColor(image.pixel(x, y)) == back) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        ASSERT_LE(left, right) << top.caption << " left no mark";
+        // Right-aligned text keeps its room at the left, left-aligned text at
+        // the right.
+        const bool rightAligned = label.Alignment == TextAlign::Right;
+        EXPECT_GE(rightAligned ? left - box.left() : box.right() - right, top.spare) << top.caption;
+        EXPECT_GT(right - left, 40) << top.caption;
+    }
+}
+
 TEST_F(Painter, AnOvalFillsTheEllipseInsideItsRectangle) {
     PutInSky(game.scene.Fireball);  // 255 twips: 17 pixels
     EXPECT_EQ(At(kSkyX + 8, kSkyY + 8), kRed);
@@ -142,6 +218,11 @@ TEST_F(Painter, RenderPngWritesTheSurface) {
 
     EXPECT_FALSE(RenderPng(game, QDir(dir.path()).filePath(QStringLiteral("no/such/dir.png")).toStdString(), error));
     EXPECT_FALSE(error.empty());
+
+    // Level 1-4 narrows the window: the picture is as narrow.
+    game.LoadLevel4();
+    ASSERT_TRUE(RenderPng(game, path, error)) << error;
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(774, kSurfaceHeight));
 }
 
 }  // namespace
