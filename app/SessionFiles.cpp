@@ -5,20 +5,32 @@
 #include <filesystem>
 #include <utility>
 
+#include <unistd.h>
+
 #include "sim/Recorder.h"
 
 namespace hopwick {
 
-bool CreateRecordingFiles(const std::string& path, bool force, RecordingFiles& files, std::string& error) {
-    const std::string expectedPath = sim::ExpectedOutputPath(path);
-    // Both are checked before either is made, so that a refusal leaves nothing behind.
-    for (const std::string& name : {path, expectedPath}) {
+bool RecordingAllowed(const std::string& path, bool force, std::string& error) {
+    for (const std::string& name : {path, sim::ExpectedOutputPath(path)}) {
         std::error_code ignored;
         if (!force && std::filesystem::exists(name, ignored)) {
             error = "cannot create " + name + ": it exists (--force overwrites it)";
             return false;
         }
+        // The folder must take new files; creating them waits until the
+        // window can open.
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+            error = "cannot create " + name + ": " + std::strerror(errno);
+            return false;
+        }
     }
+    return true;
+}
+
+bool CreateRecordingFiles(const std::string& path, RecordingFiles& files, std::string& error) {
+    const std::string expectedPath = sim::ExpectedOutputPath(path);
     for (auto [name, file] : {std::pair{&path, &files.script}, std::pair{&expectedPath, &files.expected}}) {
         file->open(*name, std::ios::binary | std::ios::trunc);
         if (!*file) {

@@ -19,10 +19,16 @@ struct RecordingFiles {
     std::ofstream expected;
 };
 
-// Creates the script at `path` and its expected output beside it. Neither
-// may exist already unless `force`. False, with the fault in one line in
-// `error`, when they cannot be created.
-bool CreateRecordingFiles(const std::string& path, bool force, RecordingFiles& files, std::string& error);
+// Whether a recording may be made at `path`: the script and its expected
+// output beside it may not exist already unless `force`, and their folder
+// must take new files. False, with the fault in one line in `error`, when
+// not. Asked before anything is created, so that a refusal (or a missing
+// display after it) leaves everything as it was.
+bool RecordingAllowed(const std::string& path, bool force, std::string& error);
+
+// Creates the script at `path` and its expected output beside it. False,
+// with the fault in one line in `error`, when they cannot be created.
+bool CreateRecordingFiles(const std::string& path, RecordingFiles& files, std::string& error);
 
 // Reads the script at `path` for a replay. On failure nothing, the whole
 // line to print in `error` (the simulator's own for a line it refuses) and

@@ -1,12 +1,15 @@
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QTimer>
 
 #include <ctime>
 #include <iostream>
 #include <optional>
 
+#include "app/CommandLine.h"
+#include "app/Display.h"
 #include "app/SessionFiles.h"
-#include "app/SessionOptions.h"
 #include "sim/Recorder.h"
 #include "ui/GameWindow.h"
 #include "ui/Replay.h"
@@ -17,20 +20,35 @@ namespace {
 // most this much of it.
 constexpr int kFlushMilliseconds = 500;
 
+// The installed icons, built into the program: task bars and window
+// switchers take the window's icon from here.
+QIcon AppIcon() {
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) icon.addFile(files.next());
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Everything the command line can get wrong is found before a window
     // opens, so that it is reported without a display too.
-    hopwick::SessionOptions options;
     std::string error;
-    if (!hopwick::TakeSessionOptions(argc, argv, options, error)) {
+    const std::optional<hopwick::CommandLine> line = hopwick::ParseCommandLine(argc, argv, error);
+    if (!line) {
         std::cerr << "hopwick: " << error << '\n';
         return hopwick::kExitRefused;
     }
-    hopwick::RecordingFiles files;
+    switch (line->action) {
+    case hopwick::CommandLine::Action::ShowHelp: std::cout << hopwick::Usage(); return 0;
+    case hopwick::CommandLine::Action::ShowVersion: std::cout << "hopwick " HOPWICK_VERSION "\n"; return 0;
+    case hopwick::CommandLine::Action::Play: break;
+    }
+    const hopwick::SessionOptions& options = line->session;
     const bool recording = !options.recordPath.empty();
-    if (recording && !hopwick::CreateRecordingFiles(options.recordPath, options.force, files, error)) {
+    if (recording && !hopwick::RecordingAllowed(options.recordPath, options.force, error)) {
         std::cerr << "hopwick: " << error << '\n';
         return hopwick::kExitCannot;
     }
@@ -43,10 +61,20 @@ int main(int argc, char** argv) {
             return status;
         }
     }
+    if (const std::string missing = hopwick::MissingDisplay(); !missing.empty()) {
+        std::cerr << "hopwick: " << missing << '\n';
+        return hopwick::kExitCannot;
+    }
+    hopwick::RecordingFiles files;
+    if (recording && !hopwick::CreateRecordingFiles(options.recordPath, files, error)) {
+        std::cerr << "hopwick: " << error << '\n';
+        return hopwick::kExitCannot;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hopwick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hopwick.Hopwick"));
+    QApplication::setWindowIcon(AppIcon());
 
     hopwick::GameWindow window;
 

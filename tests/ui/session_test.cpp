@@ -131,7 +131,7 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
     const std::string scriptPath = (dir / "session.sim").string();
     RecordingFiles files;
     std::string error;
-    ASSERT_TRUE(CreateRecordingFiles(scriptPath, true, files, error)) << error;
+    ASSERT_TRUE(CreateRecordingFiles(scriptPath, files, error)) << error;
 
     {
         sim::Recorder recorder(files.script, files.expected, "test", std::time(nullptr));

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Starts the game in the X server of the environment, holds the right arrow
 # with real key events and checks on screenshots that the player ran right
-# and stopped when the key was let go.
+# and stopped when the key was let go. A lone Alt tap comes first: it must
+# not leave the menu bar holding the keyboard. The window must carry the
+# game's icon for task bars.
 #
 #   right_arrow.sh HOPWICK FIND_PLAYER WORK_DIR
 set -eu
@@ -24,12 +26,17 @@ window=$(timeout 30 xdotool search --sync --name '^Level 1-1$' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -c 'Icon (')
+[ "$icons" -ge 4 ] || fail "the window has $icons icon sizes"
+
 shot() {
     import -window root "$work/$1.png"
     "$find_player" "$work/$1.png"
 }
 
 start=$(shot start)
+xdotool key alt
+sleep 0.2
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
