@@ -1,10 +1,11 @@
-// hopwick-sim [FILE]: runs the game without a window from a script of
+// hopwick-sim [FILE | -]: runs the game without a window from a script of
 // commands, read from FILE or standard input.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "sim/Simulator.h"
 
@@ -13,6 +14,16 @@
 #endif
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: hopwick-sim [FILE | -]\n"
+    "Run Hopwick without a window, from the commands in FILE, or in standard\n"
+    "input when FILE is - or not given. man hopwick-sim describes the commands.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "  --         end of the options: the next argument is FILE, even if it\n"
+    "             starts with -\n";
 
 int Run(std::istream& script) {
     hopwick::sim::RenderFunction render;
@@ -30,17 +41,12 @@ int Run(std::istream& script) {
     return status;
 }
 
-}  // namespace
+int UsageError(std::string_view problem) {
+    std::cerr << "hopwick-sim: " << problem << "\n" << kUsage;
+    return hopwick::sim::kExitError;
+}
 
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    if (argc > 2) {
-        std::cerr << "usage: hopwick-sim [FILE]\n";
-        return hopwick::sim::kExitError;
-    }
-    if (argc < 2) return Run(std::cin);
-
-    const char* const path = argv[1];
+int RunFile(const char* path) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         std::cerr << "hopwick-sim: cannot read " << path << ": it is a directory\n";
@@ -52,4 +58,32 @@ int main(int argc, char** argv) {
         return hopwick::sim::kExitError;
     }
     return Run(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const char* script = nullptr;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && argument == "--help") {
+            std::cout << kUsage;
+            return hopwick::sim::kExitOk;
+        } else if (options && argument == "--version") {
+            std::cout << "hopwick-sim " HOPWICK_VERSION "\n";
+            return hopwick::sim::kExitOk;
+        } else if (options && argument.size() > 1 && argument.starts_with('-')) {
+            return UsageError("unknown option '" + std::string(argument) + "'");
+        } else if (script != nullptr) {
+            return UsageError("one script at a time");
+        } else {
+            script = argv[i];
+        }
+    }
+    if (script == nullptr || std::string_view(script) == "-") return Run(std::cin);
+    return RunFile(script);
 }
