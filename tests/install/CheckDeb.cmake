@@ -1,6 +1,8 @@
 # Builds the .deb from the build tree into OUT and checks its control fields
 # and contents: the name, version and section, the dependencies apt needs to
-# make the game start on a fresh machine, and the files under /usr.
+# make the game start on a fresh machine, and the files under /usr. Then
+# lintian --pedantic must find no error and no warning, and in a tree built
+# with Debian's hardening flags (HARDENED) no missing hardening either.
 
 cmake_policy(VERSION 3.25)
 
@@ -10,7 +12,7 @@ endfunction()
 
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
-  fail("dpkg-deb is not installed; it is in scripts/debian-packages.txt")
+  fail("dpkg-deb is not installed: the .deb is made and read with Debian's dpkg")
 endif()
 
 file(REMOVE_RECURSE ${OUT})
@@ -64,4 +66,24 @@ if(missing OR extra)
   list(JOIN missing "\n  " missing)
   list(JOIN extra "\n  " extra)
   fail("package contents differ\nmissing:\n  ${missing}\nunexpected:\n  ${extra}")
+endif()
+
+# The changelog's newest entry is the release being packed.
+file(STRINGS ${CHANGELOG} newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^hopwick \\(${VERSION}\\) ")
+  fail("the newest entry of ${CHANGELOG} is not version ${VERSION}: ${newest}")
+endif()
+
+if(NOT LINTIAN)
+  fail("lintian is not installed; it is in scripts/packages-test.txt")
+endif()
+# -I shows the hardening tags, which are only informational.
+execute_process(COMMAND ${LINTIAN} --pedantic -I --fail-on error,warning ${debs}
+                RESULT_VARIABLE result OUTPUT_VARIABLE lintian_output ERROR_VARIABLE lintian_errors)
+message("lintian --pedantic -I:\n${lintian_output}")
+if(NOT result EQUAL 0)
+  fail("lintian finds fault with the package (status ${result}):\n${lintian_output}${lintian_errors}")
+endif()
+if(HARDENED AND lintian_output MATCHES "hardening-no-")
+  fail("the package's programs lack hardening:\n${lintian_output}")
 endif()

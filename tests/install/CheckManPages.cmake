@@ -4,7 +4,7 @@ cmake_policy(VERSION 3.25)
 
 find_program(MAN man)
 if(NOT MAN)
-  message(FATAL_ERROR "man is not installed; it is in scripts/debian-packages.txt")
+  message(FATAL_ERROR "man is not installed; it is in scripts/packages-test.txt")
 endif()
 file(GLOB pages ${PREFIX}/${MANDIR}/man*/*)
 if(NOT pages)
