@@ -65,17 +65,17 @@ int RunFile(const char* path) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const char* script = nullptr;
+    bool help = false;
+    bool version = false;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (options && argument == "--") {
             options = false;
         } else if (options && argument == "--help") {
-            std::cout << kUsage;
-            return hopwick::sim::kExitOk;
+            help = true;
         } else if (options && argument == "--version") {
-            std::cout << "hopwick-sim " HOPWICK_VERSION "\n";
-            return hopwick::sim::kExitOk;
+            version = true;
         } else if (options && argument.size() > 1 && argument.starts_with('-')) {
             return UsageError("unknown option '" + std::string(argument) + "'");
         } else if (script != nullptr) {
@@ -83,6 +83,14 @@ int main(int argc, char** argv) {
         } else {
             script = argv[i];
         }
+    }
+    if (help) {
+        std::cout << kUsage;
+        return hopwick::sim::kExitOk;
+    }
+    if (version) {
+        std::cout << "hopwick-sim " HOPWICK_VERSION "\n";
+        return hopwick::sim::kExitOk;
     }
     if (script == nullptr || std::string_view(script) == "-") return Run(std::cin);
     return RunFile(script);

@@ -75,6 +75,7 @@ constexpr int kLeastBoxWidth = 220;
 // The platform's box wraps lines longer than about 500 pixels; here each
 // line keeps a row of its own, and the box is as wide as the longest needs.
 void FitBoxToText(QMessageBox& box) {
+    // Qt names the box's text label so; a box without one is left as it is.
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label == nullptr) return;
     box.ensurePolished();  // the box's own font is known from here on
