@@ -79,12 +79,15 @@ void FitBoxToText(QMessageBox& box) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label == nullptr) return;
     box.ensurePolished();  // the box's own font is known from here on
-    const QFontMetrics metrics = label->fontMetrics();
-    int longest = 0;
-    for (const QString& line : label->text().split(u'\n')) longest = std::max(longest, metrics.horizontalAdvance(line));
-    label->setMinimumWidth(longest);
+    // The label measures its text as it lays it out, to the last fraction of
+    // a pixel; the box switches wrapping on again as it needs.
+    const bool wraps = label->wordWrap();
+    label->setWordWrap(false);
+    const int unwrapped = label->sizeHint().width();
+    label->setWordWrap(wraps);
+    label->setMinimumWidth(unwrapped);
     const int width = box.layout()->totalMinimumSize().width();
-    if (width < kLeastBoxWidth) label->setMinimumWidth(longest + kLeastBoxWidth - width);
+    if (width < kLeastBoxWidth) label->setMinimumWidth(unwrapped + kLeastBoxWidth - width);
 }
 
 QString BoxText(std::string_view text) {

@@ -30,10 +30,31 @@ struct SeenBox {
     QList<QAbstractButton*>::size_type buttonCount = 0;
     QString buttonText;
     bool okIsDefault = false;
-    int width = 0;        // the box's
-    int textWidth = 0;    // the room its text has
-    int longestLine = 0;  // what the longest line of the text needs
+    int width = 0;      // the box's
+    int textRows = 0;   // rows of text it shows
+    int spareRight = 0; // pixels of its text's room right of the longest row
 };
+
+// Reads the rows of text a label shows off its pixels: a line broken over two
+// rows shows as one row more.
+void CountTextRows(QLabel& label, SeenBox& seen) {
+    const QImage image = label.grab().toImage();
+    const QColor background = label.palette().color(label.backgroundRole());
+    const auto ink = [&](int x, int y) { return QColor(image.pixel(x, y)).lightness() < background.lightness() - 80; };
+    int right = -1;
+    bool inRow = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool rowInk = false;
+        for (int x = 0; x < image.width(); ++x) {
+            if (!ink(x, y)) continue;
+            rowInk = true;
+            right = std::max(right, x);
+        }
+        if (rowInk && !inRow) ++seen.textRows;
+        inRow = rowInk;
+    }
+    seen.spareRight = image.width() - 1 - right;
+}
 
 // Notes what the next message box shows, runs `whileOpen` inside it and
 // then presses its OK button.
@@ -49,11 +70,7 @@ void AnswerNextBox(SeenBox& seen, std::function<void()> whileOpen = {}) {
             seen.okIsDefault = static_cast<QAbstractButton*>(box.defaultButton()) == ok;
         }
         seen.width = box.width();
-        if (const auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-            seen.textWidth = label->contentsRect().width();
-            for (const QString& line : box.text().split('\n'))
-                seen.longestLine = std::max(seen.longestLine, label->fontMetrics().horizontalAdvance(line));
-        }
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) CountTextRows(*label, seen);
         if (whileOpen) whileOpen();
     });
 }
@@ -267,10 +284,10 @@ TEST_P(HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
     EXPECT_EQ(seen.buttonText, "OK");
     EXPECT_TRUE(seen.okIsDefault);
     // Every line on a row of its own, and room for the whole title.
-    EXPECT_GE(seen.textWidth, seen.longestLine);
+    EXPECT_EQ(seen.textRows, c.text.split('\n', Qt::SkipEmptyParts).size());
     EXPECT_GE(seen.width, 220);
     if (seen.width > 220) {
-        EXPECT_EQ(seen.textWidth, seen.longestLine);  // and no wider than the text needs
+        EXPECT_LE(seen.spareRight, 8);  // and no wider than the text needs
     }
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.game().Ended());
