@@ -1,6 +1,7 @@
 #!/bin/sh
 # The game's record and replay options: mistakes are refused in one line
-# before a window opens, even without a display; a killed recording leaves
+# before a window opens, even without a display, and without a display a
+# recording creates nothing; a killed recording leaves
 # a script that the simulator runs to its expected output; the scenarios'
 # whole games replay to their end at the highest speed.
 #
@@ -46,6 +47,23 @@ refused 1 "hopwick: cannot create other.out: it exists (--force overwrites it)" 
 [ ! -e other.sim ] || fail "a refused recording left other.sim behind"
 refused 1 "hopwick: cannot create nowhere/new.sim: No such file or directory" --record nowhere/new.sim
 [ ! -e new.sim ] || fail "a refused command line left new.sim behind"
+
+# Without a display nothing is created, and --force overwrites nothing.
+mkdir -p runtime
+echo "keep me" >kept.sim
+for args in "--record fresh.sim" "--record kept.sim --force"; do
+    got=0
+    # shellcheck disable=SC2086
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" \
+        "$game" $args 2>&1 >/dev/null) || got=$?
+    [ "$got" = 1 ] || fail "hopwick $args without a display: exit status $got ($said)"
+    case "$said" in
+    "hopwick: cannot open a window: "*) ;;
+    *) fail "hopwick $args without a display said \"$said\"" ;;
+    esac
+done
+[ ! -e fresh.sim ] && [ ! -e fresh.out ] || fail "a recording without a display left files behind"
+[ "$(cat kept.sim)" = "keep me" ] && [ ! -e kept.out ] || fail "a recording without a display overwrote kept.sim"
 
 # Killed without warning, a recording still holds what was flushed.
 QT_QPA_PLATFORM=offscreen "$game" --record killed.sim &
