@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace hopwick {
 
@@ -11,6 +12,13 @@ namespace hopwick {
 // NaN has no nearest integer and becomes 0.
 template <typename T>
 inline T RoundTo(double value) {
+#if defined(__wasm_nontrapping_fptoint__)
+    // WebAssembly's saturating conversion clamps and turns NaN into 0 by
+    // itself: the tests below would only slow the overlap test down.
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        return __builtin_wasm_trunc_saturate_s_i32_f64(std::nearbyint(value));
+    }
+#endif
     constexpr double lo = std::numeric_limits<T>::min();
     constexpr double hi = std::numeric_limits<T>::max();
     // lrint rounds in the default mode, which is to nearest even; without

@@ -1,4 +1,4 @@
-# Runs one scenario, `hopwick-sim NAME.sim`, and compares what it prints:
+# Runs one scenario, `[LAUNCHER] SIM NAME.sim`, and compares what it prints:
 #   standard output  with NAME.out (required),
 #   standard error   with NAME.err (empty when there is no such file),
 #   the exit status  with 2 when NAME.err exists, else 0.
@@ -23,7 +23,7 @@ endif()
 
 file(MAKE_DIRECTORY ${ACTUAL_DIR})
 execute_process(
-  COMMAND ${SIM} ${SCRIPT}
+  COMMAND ${LAUNCHER} ${SIM} ${SCRIPT}
   WORKING_DIRECTORY ${ACTUAL_DIR}
   OUTPUT_VARIABLE actual_out
   ERROR_VARIABLE actual_err
