@@ -1,8 +1,17 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Convert.h"
 #include "scene/Rect.h"
 
 namespace hopwick {
+
+namespace {
+
+// What it takes to defeat the boss; the two counts do not add up.
+constexpr std::int16_t kLandingsToDefeat = 3;
+constexpr std::int16_t kFireHitsToDefeat = 5;
+
+}  // namespace
 
 void Game::CheckBossAttack() {
     // Each projectile is judged against the player as the previous one left it.
@@ -18,9 +27,10 @@ void Game::CheckBoss() {
         Hurt(*side, scene.Boss);
         return;
     }
+    // A landing counts and sends the player back to the start of the level.
     BossJumpHits = AddSaturated(BossJumpHits, 1);
-    scene.Tovik.Left = 1200;
-    if (BossJumpHits == 3) DefeatBoss();
+    scene.Tovik.Left = kLevelStartLeft;
+    if (BossJumpHits == kLandingsToDefeat) DefeatBoss();
 }
 
 void Game::FireballHitsBoss() {
@@ -31,12 +41,12 @@ void Game::HitBoss() {
     BossFireHits = AddSaturated(BossFireHits, 1);
     scene.Fireball.Left = ToFloat(static_cast<double>(scene.Tovik.Left) + scene.Tovik.Width);
     scene.Fireball.Visible = false;
-    if (BossFireHits == 5) DefeatBoss();
+    if (BossFireHits == kFireHitsToDefeat) DefeatBoss();
 }
 
 void Game::DefeatBoss() {
     scene.Boss.Visible = false;
-    scene.Boss.Top = 100000;
+    scene.Boss.Top = parked::kDefeatedBoss;
     for (SceneObject& projectile : scene.BossAttack) projectile.Visible = false;
 }
 

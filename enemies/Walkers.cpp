@@ -1,22 +1,32 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Convert.h"
 #include "scene/Rect.h"
 
 namespace hopwick {
 
+namespace {
+
+// Where a player shrunk by a touch at its side is put: clear of the
+// opponent, by a gap to the right or a small player's width and a little
+// more to the left.
+constexpr double kPushedRightGap = 120;
+constexpr double kPushedLeftBy = 500;
+
+}  // namespace
+
+// The hurt rule: fire power goes first, then the big size, then a life.
 void Game::Hurt(Side side, const SceneObject& opponent) {
     if (HasFirePower()) {
-        scene.Fireball.FillColor = 255;
+        LoseFirePower();
         return;
     }
     if (IsBig()) {
-        scene.Tovik.Height = 615;
-        scene.Tovik.Width = 495;
-        // Touched from a side, the shrunk player is pushed clear of the opponent.
+        Shrink();
         if (side == Side::Right) {
-            scene.Tovik.Left = ToFloat(static_cast<double>(opponent.Left) + opponent.Width + 120);
+            scene.Tovik.Left = ToFloat(static_cast<double>(opponent.Left) + opponent.Width + kPushedRightGap);
         } else if (side == Side::Left) {
-            scene.Tovik.Left = ToFloat(opponent.Left - 500.0);
+            scene.Tovik.Left = ToFloat(opponent.Left - kPushedLeftBy);
         }
         return;
     }
@@ -34,9 +44,10 @@ void Game::CheckWalker(SceneObject& enemy, void (Game::*kill)()) {
 }
 
 void Game::Kill(SceneObject& enemy, double points) {
-    enemy.Top = 10000;
+    enemy.Top = parked::kFarBelow;
     enemy.Visible = false;
     AddScore(points);
+    // The fireball is put away at the player's top right corner, even in flight.
     scene.Fireball.Left = ToFloat(static_cast<double>(scene.Tovik.Left) + scene.Tovik.Width);
     scene.Fireball.Top = scene.Tovik.Top;
     scene.Fireball.Visible = false;
@@ -54,8 +65,8 @@ void Game::FireballHitsZorbin() {
     if (Overlaps(scene.Fireball, scene.Zorbin)) KillZorbin();
 }
 
-void Game::KillWumpet() { Kill(scene.Wumpet, 150); }
+void Game::KillWumpet() { Kill(scene.Wumpet, points::kWumpet); }
 
-void Game::KillZorbin() { Kill(scene.Zorbin, 175); }
+void Game::KillZorbin() { Kill(scene.Zorbin, points::kZorbin); }
 
 }  // namespace hopwick

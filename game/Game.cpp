@@ -60,12 +60,6 @@ void Game::EndProgram() {
     platform_.EndProgram();
 }
 
-bool Game::HasFirePower() const { return scene.Fireball.FillColor == 33023; }
-
-bool Game::IsBig() const { return scene.Tovik.Width == 615 && scene.Tovik.Height == 855; }
-
-bool Game::IsSmall() const { return scene.Tovik.Width == 495 && scene.Tovik.Height == 615; }
-
 std::span<const Procedure> Procedures() {
     static constexpr std::array<Procedure, 37> table{{
         {"Form_Load", &Game::Form_Load},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,42 +8,33 @@
 #include <string_view>
 
 #include "game/Platform.h"
-#include "scene/Convert.h"
-#include "scene/Rect.h"
+#include "physics/Contact.h"
+#include "scene/Palette.h"
 #include "scene/Scene.h"
+#include "scene/Sizes.h"
 
 namespace hopwick {
 
 // The window's own attributes that the game reads and writes.
 struct Form1Attributes {
     std::string Caption = "Level 1-1";
-    OleColor BackColor = 0x00FFFF00;
-    float Width = 19080;  // outer width in twips
-    float ScaleHeight = 5520;
+    OleColor BackColor = palette::kSky;
+    float Width = sizes::kSurface.width;  // outer width in twips
+    float ScaleHeight = sizes::kSurface.height;
 };
 
 // Virtual-key codes the game reacts to.
 enum KeyCode : int { kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39 };
 
-enum class Side : std::uint8_t { Above, Below, Right, Left };
+// The player is small, big, or big with fire power. The form is kept in the
+// player's size and the fireball's colour, nowhere else.
+enum class PlayerForm : std::uint8_t { Small, Big, Fire };
 
-// How `mover` touches `solid`: nothing when their rectangles do not overlap,
-// else the side of least penetration (ties: above, below, right, left).
-// Inline: the tick asks it some fifty times, nearly always of objects apart.
-inline std::optional<Side> Contact(const SceneObject& mover, const SceneObject& solid) {
-    if (!Overlaps(mover, solid)) return std::nullopt;
-
-    const auto depth = [](double a, double b, double c) { return ToInt16(a + b - c); };
-    const std::int16_t above = depth(mover.Top, mover.Height, solid.Top);
-    const std::int16_t below = depth(solid.Top, solid.Height, mover.Top);
-    const std::int16_t right = depth(solid.Left, solid.Width, mover.Left);
-    const std::int16_t left = depth(mover.Left, mover.Width, solid.Left);
-
-    if (above <= below && above <= right && above <= left) return Side::Above;
-    if (below <= right && below <= left) return Side::Below;
-    if (right <= left) return Side::Right;
-    return Side::Left;
-}
+// Levels 1 to 4 are "Level 1-1" to "Level 1-4"; a caption that is none of
+// them, which only a script can set, is no level.
+inline constexpr int kLevelCount = 4;
+inline constexpr int kNoLevel = 0;
+std::string_view LevelCaption(int level);
 
 // The whole game state and every procedure of the game. Deterministic: the
 // same events in the same order give the same state, bit for bit.
@@ -100,6 +92,7 @@ public:
     void LoadLevel2();
     void LoadLevel3();
     void LoadLevel4();
+    void LoadLevel(int level);  // LoadLevel1 to LoadLevel4; no level loads nothing
     void HideBlocks();
     void HideQuestionBlocks();
     void HideEnemies();
@@ -113,6 +106,17 @@ public:
     // The score addition: the caption's leading number plus `points`.
     void AddScore(double points);
 
+    // The level being played, from the window's caption; kNoLevel for any
+    // other caption.
+    int CurrentLevel() const;
+    // The lives left, 3 to 0, from the lives caption; -1 for any other caption.
+    int LivesLeft() const;
+
+    // The player's whole form: its size and the fireball's colour. A script
+    // may set a mix that is none of the three forms.
+    void SetPlayerForm(PlayerForm form);
+    std::optional<PlayerForm> CurrentPlayerForm() const;
+
 private:
     void EndProgram();
     void LandOn(const SceneObject& solid);    // stop the fall, bottom edge on the top edge
@@ -123,10 +127,23 @@ private:
     void DefeatBoss();
     void ParkTops(std::span<SceneObject> objects, float top);
 
-    bool IsLevel(std::string_view caption) const { return Form1.Caption == caption; }
-    bool IsSmall() const;
-    bool IsBig() const;
-    bool HasFirePower() const;
+    // The player against a row of solid things: it lands on top and stops
+    // running at the sides; a bump from below does what `fromBelow(solid,
+    // index)` says, since that is where solid things differ.
+    template <typename FromBelow>
+    void CheckSolids(std::span<SceneObject> solids, FromBelow fromBelow);
+
+    // What the rules ask of the player's form. Each rule asks in its own way,
+    // which matters only for a mix that a script has set.
+    bool IsSmall() const;       // exactly the small size
+    bool IsBig() const;         // exactly the big size, which the fire form has too
+    bool HasFirePower() const;  // the fireball's colour alone
+    bool CanShoot() const;      // the big size and fire power
+    // What changes it: the power-ups and the hurt rule.
+    void Grow();
+    void Shrink();
+    void GainFirePower();
+    void LoseFirePower();
 
     Platform& platform_;
     bool ended_ = false;

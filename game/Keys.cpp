@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -8,26 +9,27 @@ void Game::Form_KeyDown(int keyCode) {
     SceneObject& tovik = scene.Tovik;
 
     if (keyCode == kKeyRight) {
-        XSpeed = 50;
+        XSpeed = speeds::kRun;
         tovik.Picture = scene.TovikRight.Picture;
     } else if (keyCode == kKeyLeft) {
-        XSpeed = -50;
+        XSpeed = -speeds::kRun;
         tovik.Picture = scene.TovikLeft.Picture;
     }
 
-    if (keyCode == kKeyUp && YSpeed == 0) YSpeed = -50;
+    // Only while the vertical speed is zero: on the ground, or at the top of a jump.
+    if (keyCode == kKeyUp && YSpeed == 0) YSpeed = speeds::kJump;
 
-    if (keyCode == kKeySpace && tovik.Height == 855 && tovik.Width == 615 && HasFirePower()) {
+    if (keyCode == kKeySpace && CanShoot()) {
         SceneObject& fireball = scene.Fireball;
         fireball.Left = ToFloat(static_cast<double>(tovik.Width) + tovik.Left);
         fireball.Top = tovik.Top;
         fireball.Visible = true;
-        FireXSpeed = 40;
-        FireYSpeed = 1;
+        FireXSpeed = speeds::kFireball;
+        FireYSpeed = speeds::kFireballDrop;
         // The start picture is the player's own, so only TovikLeft's faces left.
         if (tovik.Picture == scene.TovikLeft.Picture) {
             fireball.Left = tovik.Left;
-            FireXSpeed = -40;
+            FireXSpeed = -speeds::kFireball;
         }
     }
 }

@@ -4,6 +4,7 @@ namespace hopwick {
 
 namespace {
 
+// The texts are shown as they have always read, slips included ("fro  you").
 constexpr std::string_view kHowToPlay =
     "Objective of Game:\r\n"
     "\r\n"

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -8,6 +9,14 @@ namespace {
 // A += n: the sum is formed in double precision and stored as a float.
 void Move(float& attribute, double step) { attribute = ToFloat(attribute + step); }
 
+// The boss walks only at the height where level 1-3 stands it.
+constexpr float kBossWalkingTop = 3840;
+// The volley is sent again once it has flown this far left, from one
+// projectile's width left of the boss, with the outer two reset.
+constexpr float kVolleyTurnsAt = 3360;
+constexpr float kVolleyLowTop = 4320;
+constexpr float kVolleyHighTop = 3600;
+
 }  // namespace
 
 void Game::Timer1_Timer() {
@@ -15,32 +24,32 @@ void Game::Timer1_Timer() {
     Scene& s = scene;
 
     Move(s.Tovik.Left, XSpeed);
-    const std::int16_t newYSpeed = AddSaturated(YSpeed, 1);
-    const std::int16_t newFireYSpeed = AddSaturated(FireYSpeed, 1);
+    const std::int16_t newYSpeed = AddSaturated(YSpeed, speeds::kFall);
+    const std::int16_t newFireYSpeed = AddSaturated(FireYSpeed, speeds::kFall);
     YSpeed = newYSpeed;
     FireYSpeed = newFireYSpeed;
     Move(s.Tovik.Top, YSpeed);
     Move(s.Fireball.Left, FireXSpeed);
     Move(s.Fireball.Top, FireYSpeed);
-    Move(s.Wumpet.Left, -10);
-    Move(s.Zorbin.Left, -5);
-    if (s.Boss.Top == 3840 && IsLevel("Level 1-3")) Move(s.Boss.Left, 10);
+    Move(s.Wumpet.Left, speeds::kWumpet);
+    Move(s.Zorbin.Left, speeds::kZorbin);
+    if (s.Boss.Top == kBossWalkingTop && CurrentLevel() == 3) Move(s.Boss.Left, speeds::kBoss);
 
-    if (IsLevel("Level 1-4")) {
-        AttackSpeed = -10;
+    if (CurrentLevel() == 4) {
+        AttackSpeed = speeds::kVolley;
         Move(s.BossAttack[0].Left, AttackSpeed);
         Move(s.BossAttack[1].Left, AttackSpeed);
-        Move(s.BossAttack[1].Top, 3);
+        Move(s.BossAttack[1].Top, speeds::kVolleySpread);
         Move(s.BossAttack[2].Left, AttackSpeed);
-        Move(s.BossAttack[2].Top, -3);
+        Move(s.BossAttack[2].Top, -speeds::kVolleySpread);
         // The three projectiles share one Left; the first one stands for the volley.
-        if (s.BossAttack[0].Left <= 3360) {
-            const float sendFrom = ToFloat(s.Boss.Left - 855.0);
+        if (s.BossAttack[0].Left <= kVolleyTurnsAt) {
+            const float sendFrom = ToFloat(static_cast<double>(s.Boss.Left) - sizes::kBossAttack.width);
             s.BossAttack[0].Left = sendFrom;
             s.BossAttack[1].Left = sendFrom;
-            s.BossAttack[1].Top = 4320;
+            s.BossAttack[1].Top = kVolleyLowTop;
             s.BossAttack[2].Left = sendFrom;
-            s.BossAttack[2].Top = 3600;
+            s.BossAttack[2].Top = kVolleyHighTop;
         }
     }
 

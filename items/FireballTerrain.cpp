@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -10,7 +11,7 @@ namespace {
 void Bounce(SceneObject& fireball, std::int16_t& fireYSpeed, std::span<const SceneObject> terrain) {
     for (const SceneObject& object : terrain) {
         if (Contact(fireball, object) != Side::Above) continue;
-        fireYSpeed = ToInt16(fireYSpeed * -0.8);
+        fireYSpeed = ToInt16(fireYSpeed * speeds::kBounce);
         fireball.Top = ToFloat(static_cast<double>(object.Top) - fireball.Height);
     }
 }

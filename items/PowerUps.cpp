@@ -1,25 +1,21 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 #include "scene/Rect.h"
 
 namespace hopwick {
-
-namespace {
-constexpr float kCollectedLeft = -1000000;
-}
 
 void Game::CheckMushroom() {
     SceneObject& mushroom = scene.imgMushroom;
     // Every side acts alike, so the overlap alone decides.
     if (!Overlaps(scene.Tovik, mushroom)) return;
     if (mushroom.Visible) {
-        scene.Tovik.Width = 615;
-        scene.Tovik.Height = 855;
+        Grow();
         mushroom.Visible = false;
-        mushroom.Left = kCollectedLeft;
-        AddScore(300);
+        mushroom.Left = parked::kFarLeft;
+        AddScore(points::kMushroom);
     }
     // Scores for a fire player even while the mushroom waits hidden.
-    if (HasFirePower()) AddScore(500);
+    if (HasFirePower()) AddScore(points::kMushroomWithFirePower);
 }
 
 void Game::CheckFireFlower() {
@@ -27,17 +23,16 @@ void Game::CheckFireFlower() {
     const auto side = Contact(scene.Tovik, flower);
     if (!side || !flower.Visible) return;
 
+    // A small player only grows; any other gains fire power.
     const bool wasSmall = IsSmall();
-    if (wasSmall) {
-        scene.Tovik.Height = 855;
-        scene.Tovik.Width = 615;
-    } else {
-        scene.Fireball.FillColor = 33023;
-    }
+    if (wasSmall) Grow();
+    else GainFirePower();
     flower.Visible = false;
-    const bool nearPark = (*side == Side::Below && wasSmall) || (*side == Side::Right && !wasSmall);
-    flower.Left = nearPark ? -1000 : kCollectedLeft;
-    AddScore(500);
+    // Picked from below by a small player or from the right by any other,
+    // the flower is parked just left of the view; otherwise far away.
+    const bool parkNear = (*side == Side::Below && wasSmall) || (*side == Side::Right && !wasSmall);
+    flower.Left = parkNear ? parked::kJustLeftOfView : parked::kFarLeft;
+    AddScore(points::kFireFlower);
 }
 
 }  // namespace hopwick

@@ -1,32 +1,20 @@
-#include "game/Game.h"
+#include "game/Rules.h"
+#include "physics/Solids.h"
 
 namespace hopwick {
 
-namespace {
-constexpr OleColor kUsedGold = 0x0000C0C0;
-}
-
 void Game::CheckQuestionBlocks() {
-    SceneObject& tovik = scene.Tovik;
-    for (std::size_t i = 0; i < scene.shpGoldBlock.size(); ++i) {
-        SceneObject& block = scene.shpGoldBlock[i];
-        const auto side = Contact(tovik, block);
-        if (!side) continue;
-        switch (*side) {
-        case Side::Above: LandOn(block); break;
-        case Side::Below:
-            // A used block is bumped all over again: it scores and releases anew.
-            block.FillColor = kUsedGold;
-            scene.lblQ[i].Visible = false;
-            PutUnder(block);
-            AddScore(100);
-            if (scene.shpGoldBlock[0].FillColor == kUsedGold) scene.imgFF.Visible = true;
-            if (scene.shpGoldBlock[1].FillColor == kUsedGold) scene.imgMushroom.Visible = true;
-            break;
-        case Side::Right:
-        case Side::Left: XSpeed = 0; break;
-        }
-    }
+    CheckSolids(scene.shpGoldBlock, [this](SceneObject& block, std::size_t index) {
+        // A used block is bumped all over again: it scores and releases anew.
+        block.FillColor = palette::kUsedQuestionBlock;
+        scene.lblQ[index].Visible = false;
+        PutUnder(block);
+        AddScore(points::kQuestionBlock);
+        // Blocks 0 and 1 hold the power-ups; bumping any block releases
+        // them again once theirs are used.
+        if (scene.shpGoldBlock[0].FillColor == palette::kUsedQuestionBlock) scene.imgFF.Visible = true;
+        if (scene.shpGoldBlock[1].FillColor == palette::kUsedQuestionBlock) scene.imgMushroom.Visible = true;
+    });
 }
 
 }  // namespace hopwick

@@ -3,18 +3,19 @@
 namespace hopwick {
 
 void Game::CheckLevelEnd() {
-    // The player must walk wholly out at the right edge: Left alone counts.
-    const bool outAtRight = scene.Tovik.Left >= 19080;
-    if (outAtRight && IsLevel("Level 1-1")) {
-        LoadLevel2();
-    } else if (outAtRight && IsLevel("Level 1-2")) {
-        LoadLevel3();
-    } else if (outAtRight && IsLevel("Level 1-3")) {
-        LoadLevel4();
-    } else if (IsLevel("Level 1-4") && !scene.Boss.Visible) {
-        platform_.ShowMessage("YOU WIN!!!!!", "Congradulations!!! :D");
-        EndProgram();
+    const int level = CurrentLevel();
+    if (level == kLevelCount) {
+        // The last level ends with the boss, not at the edge. The text keeps
+        // its old spelling on purpose.
+        if (!scene.Boss.Visible) {
+            platform_.ShowMessage("YOU WIN!!!!!", "Congradulations!!! :D");
+            EndProgram();
+        }
+        return;
     }
+    // The player must walk wholly out at the right edge: Left alone counts.
+    const bool outAtRight = scene.Tovik.Left >= sizes::kSurface.width;
+    if (outAtRight && level != kNoLevel) LoadLevel(level + 1);
 }
 
 }  // namespace hopwick

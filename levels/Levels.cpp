@@ -1,12 +1,9 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 
 namespace hopwick {
 
 namespace {
-
-constexpr OleColor kYellow = 0x0000FFFF;
-constexpr OleColor kGrey = 0x00808080;
-constexpr OleColor kBlack = 0;
 
 void PlaceAt(SceneObject& object, float left, float top) {
     object.Left = left;
@@ -19,7 +16,36 @@ void PlaceAt(SceneObject& object, float left, float top, bool visible) {
     object.Visible = visible;
 }
 
+// The castle's colours, for levels 1-3 and 1-4.
+void DarkenForTheCastle(Scene& s, Form1Attributes& window) {
+    window.BackColor = palette::kCastleDark;
+    for (SceneObject* label : {&s.lblMessage, &s.lblScores, &s.lblScore}) label->BackColor = palette::kCastleStone;
+}
+
 }  // namespace
+
+std::string_view LevelCaption(int level) {
+    static constexpr std::string_view kCaptions[kLevelCount] = {"Level 1-1", "Level 1-2", "Level 1-3", "Level 1-4"};
+    return level >= 1 && level <= kLevelCount ? kCaptions[level - 1] : std::string_view();
+}
+
+// The caption is compared exactly, as every rule that asks for the level does.
+int Game::CurrentLevel() const {
+    for (int level = 1; level <= kLevelCount; ++level) {
+        if (Form1.Caption == LevelCaption(level)) return level;
+    }
+    return kNoLevel;
+}
+
+void Game::LoadLevel(int level) {
+    switch (level) {
+    case 1: LoadLevel1(); break;
+    case 2: LoadLevel2(); break;
+    case 3: LoadLevel3(); break;
+    case 4: LoadLevel4(); break;
+    default: break;
+    }
+}
 
 void Game::LoadLevel1() {
     Scene& s = scene;
@@ -33,7 +59,7 @@ void Game::LoadLevel1() {
     // Question block 0 keeps its place; blocks 1 to 4 and their faces move.
     static constexpr float kQuestionLefts[] = {11160, 11880, 12600, 16200};
     for (std::size_t i = 1; i < s.shpGoldBlock.size(); ++i) PlaceAt(s.shpGoldBlock[i], kQuestionLefts[i - 1], 3480);
-    for (SceneObject& block : s.shpGoldBlock) block.FillColor = kYellow;
+    for (SceneObject& block : s.shpGoldBlock) block.FillColor = palette::kQuestionBlock;
     for (std::size_t i = 1; i < s.lblQ.size(); ++i) PlaceAt(s.lblQ[i], kQuestionLefts[i - 1], 3480);
     for (SceneObject& face : s.lblQ) face.Visible = true;
 
@@ -46,11 +72,12 @@ void Game::LoadLevel2() {
     Scene& s = scene;
     s.shpFloor[0].Top = 5220;
     s.shpFloor[1].Top = 5220;
+    // A lava field the width of the floors, over them.
     s.shpLava.Top = 5040;
     s.shpLava.Left = 0;
-    s.shpLava.Width = 19095;
-    Form1.Caption = "Level 1-2";
-    PlaceAt(s.Tovik, 1200, 3120);
+    s.shpLava.Width = sizes::kFloor.width;
+    Form1.Caption = LevelCaption(2);
+    PlaceAt(s.Tovik, kLevelStartLeft, 3120);
     PlaceAt(s.MovingBlock[0], 240, 3480);
     PlaceAt(s.MovingBlock[1], 4680, -375);
     PlaceAt(s.MovingBlock[2], 9720, -375);
@@ -64,34 +91,33 @@ void Game::LoadLevel2() {
 
 void Game::LoadLevel3() {
     Scene& s = scene;
-    s.shpFloor[0].Width = 19095;
+    s.shpFloor[0].Width = sizes::kFloor.width;
     s.shpFloor[0].Top = 5040;
-    s.shpFloor[0].FillColor = kGrey;
+    s.shpFloor[0].FillColor = palette::kCastleStone;
     // The ceiling: floors 1 to 4 stacked from the top of the hall.
     static constexpr float kCeilingTops[] = {1440, 960, 480, 0};
     for (std::size_t i = 1; i < s.shpFloor.size(); ++i) {
         SceneObject& floor = s.shpFloor[i];
         floor.Left = 0;
         floor.Top = kCeilingTops[i - 1];
-        floor.Width = 19095;
-        floor.FillColor = kGrey;
+        floor.Width = sizes::kFloor.width;
+        floor.FillColor = palette::kCastleStone;
     }
-    s.shpLava.Top = 10000;
-    Form1.Caption = "Level 1-3";
-    Form1.BackColor = kBlack;
-    for (SceneObject* label : {&s.lblMessage, &s.lblScores, &s.lblScore}) label->BackColor = kGrey;
-    s.Tovik.Left = 1200;
+    s.shpLava.Top = parked::kFarBelow;
+    Form1.Caption = LevelCaption(3);
+    DarkenForTheCastle(s, Form1);
+    s.Tovik.Left = kLevelStartLeft;
     PlaceAt(s.Boss, 17280, 3840);
     HideBlocks();
 
     static constexpr float kQuestionLefts[] = {16320, 14880, 15600};
     for (std::size_t i = 0; i < 3; ++i) PlaceAt(s.shpGoldBlock[i], kQuestionLefts[i], 3840);
-    s.shpGoldBlock[3].Top = 10000;
-    s.shpGoldBlock[4].Top = 10000;
-    for (std::size_t i = 0; i < 3; ++i) s.shpGoldBlock[i].FillColor = kYellow;
+    s.shpGoldBlock[3].Top = parked::kFarBelow;
+    s.shpGoldBlock[4].Top = parked::kFarBelow;
+    for (std::size_t i = 0; i < 3; ++i) s.shpGoldBlock[i].FillColor = palette::kQuestionBlock;
     for (std::size_t i = 0; i < 3; ++i) PlaceAt(s.lblQ[i], s.shpGoldBlock[i].Left, s.shpGoldBlock[i].Top);
-    s.lblQ[3].Top = 10000;
-    s.lblQ[4].Top = 10000;
+    s.lblQ[3].Top = parked::kFarBelow;
+    s.lblQ[4].Top = parked::kFarBelow;
     for (std::size_t i = 0; i < 3; ++i) s.lblQ[i].Visible = true;
 
     PlaceAt(s.Wumpet, 10000, 4560, true);
@@ -104,21 +130,20 @@ void Game::LoadLevel3() {
 void Game::LoadLevel4() {
     Scene& s = scene;
     s.shpFloor[0].Width = 12735;
-    s.shpFloor[0].FillColor = kGrey;
-    s.shpFloor[1].Top = 10000;
-    s.shpFloor[2].Top = 10000;
-    s.shpLava.Top = 5520;
-    Form1.Caption = "Level 1-4";
-    Form1.BackColor = kBlack;
-    Form1.Width = 11610;
+    s.shpFloor[0].FillColor = palette::kCastleStone;
+    s.shpFloor[1].Top = parked::kFarBelow;
+    s.shpFloor[2].Top = parked::kFarBelow;
+    s.shpLava.Top = parked::kJustBelowView;
+    Form1.Caption = LevelCaption(4);
+    DarkenForTheCastle(s, Form1);
+    Form1.Width = 11610;  // the window narrows for the boss's room
     BossJumpHits = 0;
     BossFireHits = 0;
-    for (SceneObject* label : {&s.lblMessage, &s.lblScores, &s.lblScore}) label->BackColor = kGrey;
-    s.Tovik.Left = 1200;
+    s.Tovik.Left = kLevelStartLeft;
     PlaceAt(s.Boss, 10000, 3960);
     static constexpr float kVolleyTops[] = {3960, 4220, 3500};
     for (std::size_t i = 0; i < s.BossAttack.size(); ++i) {
-        PlaceAt(s.BossAttack[i], s.Boss.Left - 855, kVolleyTops[i]);
+        PlaceAt(s.BossAttack[i], s.Boss.Left - sizes::kBossAttack.width, kVolleyTops[i]);
     }
     HideBlocks();
     HideQuestionBlocks();

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Rules.h"
 
 namespace hopwick {
 
@@ -8,23 +9,23 @@ void Game::ParkTops(std::span<SceneObject> objects, float top) {
     for (SceneObject& object : objects) object.Top = top;
 }
 
-void Game::HideBlocks() { ParkTops(scene.shpBlock, 5520); }
+void Game::HideBlocks() { ParkTops(scene.shpBlock, parked::kJustBelowView); }
 
 void Game::HideQuestionBlocks() {
-    ParkTops(scene.shpGoldBlock, 5520);
-    ParkTops(scene.lblQ, 5520);
+    ParkTops(scene.shpGoldBlock, parked::kJustBelowView);
+    ParkTops(scene.lblQ, parked::kJustBelowView);
 }
 
 void Game::HideEnemies() {
-    ParkTops({&scene.Wumpet, 1}, 10000);
-    ParkTops({&scene.Zorbin, 1}, 10000);
+    ParkTops({&scene.Wumpet, 1}, parked::kFarBelow);
+    ParkTops({&scene.Zorbin, 1}, parked::kFarBelow);
 }
 
 void Game::HidePowerUps() {
-    ParkTops({&scene.imgMushroom, 1}, 5820);
-    ParkTops({&scene.imgFF, 1}, 5820);
+    ParkTops({&scene.imgMushroom, 1}, parked::kPowerUpsBelowView);
+    ParkTops({&scene.imgFF, 1}, parked::kPowerUpsBelowView);
 }
 
-void Game::HideMovingBlocks() { ParkTops(scene.MovingBlock, 10000); }
+void Game::HideMovingBlocks() { ParkTops(scene.MovingBlock, parked::kFarBelow); }
 
 }  // namespace hopwick

@@ -1,20 +1,11 @@
-#include "game/Game.h"
-#include "scene/Convert.h"
+#include "physics/Solids.h"
 
 namespace hopwick {
 
 void Game::CheckFloors() {
-    SceneObject& tovik = scene.Tovik;
-    for (const SceneObject& floor : scene.shpFloor) {
-        const auto side = Contact(tovik, floor);
-        if (!side) continue;
-        switch (*side) {
-        case Side::Above: LandOn(floor); break;
-        case Side::Below: YSpeed = 0; break;
-        case Side::Right:
-        case Side::Left: XSpeed = 0; break;
-        }
-    }
+    // A head against a floor only stops the rise: the player stays inside
+    // and sinks out of it a twip a tick.
+    CheckSolids(scene.shpFloor, [this](const SceneObject&, std::size_t) { YSpeed = 0; });
 }
 
 }  // namespace hopwick

@@ -1,12 +1,13 @@
-#include "game/Game.h"
+#include "game/Rules.h"
+#include "physics/Solids.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
 
 void Game::MoveLifts() {
     auto lifts = std::span(scene.MovingBlock).subspan(1, 3);
-    if (IsLevel("Level 1-2")) {
-        for (SceneObject& lift : lifts) lift.Top = ToFloat(lift.Top - 30.0);
+    if (CurrentLevel() == 2) {
+        for (SceneObject& lift : lifts) lift.Top = ToFloat(static_cast<double>(lift.Top) + speeds::kLiftRise);
     }
 
     // The band is measured from the window's top on the screen, and the
@@ -22,18 +23,8 @@ void Game::MoveLifts() {
 }
 
 void Game::CheckMovingBlocks() {
-    SceneObject& tovik = scene.Tovik;
-    for (const SceneObject& block : scene.MovingBlock) {
-        const auto side = Contact(tovik, block);
-        if (!side) continue;
-        switch (*side) {
-        case Side::Above: LandOn(block); break;
-        // Unlike a floor, a platform pushes the player out below it.
-        case Side::Below: PutUnder(block); break;
-        case Side::Right:
-        case Side::Left: XSpeed = 0; break;
-        }
-    }
+    // Unlike a floor, a platform pushes the player out below it.
+    CheckSolids(scene.MovingBlock, [this](const SceneObject& block, std::size_t) { PutUnder(block); });
 }
 
 }  // namespace hopwick

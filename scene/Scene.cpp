@@ -1,50 +1,45 @@
 #include "scene/Scene.h"
 
+#include <string>
+
+#include "scene/Palette.h"
+#include "scene/Sizes.h"
+
 namespace hopwick {
 
 namespace {
 
-constexpr OleColor kGreen = 0x0000FF00;
-constexpr OleColor kGrass = 0x0000C000;
-constexpr OleColor kOrange = 0x000080FF;
-constexpr OleColor kRed = 0x000000FF;
-constexpr OleColor kBrown = 0x00004080;
-constexpr OleColor kYellow = 0x0000FFFF;
-constexpr OleColor kCyan = 0x00FFFF00;
-
-SceneObject Place(std::string_view name, int index, ObjectKind kind, float left, float top, float width,
-                  float height) {
+SceneObject Place(std::string_view name, int index, ObjectKind kind, float left, float top, Size size) {
     SceneObject o;
     o.Name = name;
     o.Index = static_cast<std::int16_t>(index);
     o.Kind = kind;
     o.Left = left;
     o.Top = top;
-    o.Width = width;
-    o.Height = height;
+    o.Width = size.width;
+    o.Height = size.height;
     return o;
 }
 
-SceneObject MakeShape(std::string_view name, int index, float left, float top, float width, float height,
-                      Figure figure, OleColor fill, bool outline) {
-    SceneObject o = Place(name, index, ObjectKind::Shape, left, top, width, height);
+SceneObject MakeShape(std::string_view name, int index, float left, float top, Size size, Figure figure,
+                      OleColor fill, bool outline) {
+    SceneObject o = Place(name, index, ObjectKind::Shape, left, top, size);
     o.Shape = figure;
     o.FillColor = fill;
     o.Outline = outline;
     return o;
 }
 
-SceneObject MakePicture(std::string_view name, float left, float top, float width, float height,
-                        PictureId picture) {
-    SceneObject o = Place(name, -1, ObjectKind::Picture, left, top, width, height);
+SceneObject MakePicture(std::string_view name, float left, float top, Size size, PictureId picture) {
+    SceneObject o = Place(name, -1, ObjectKind::Picture, left, top, size);
     o.Picture = picture;
     return o;
 }
 
 SceneObject MakeHudLabel(std::string_view name, float left, float width, const char* caption, TextAlign align) {
-    SceneObject o = Place(name, -1, ObjectKind::Label, left, 120, width, 495);
+    SceneObject o = Place(name, -1, ObjectKind::Label, left, 120, {width, sizes::kLabelHeight});
     o.Caption = caption;
-    o.BackColor = kCyan;
+    o.BackColor = palette::kSky;
     o.Alignment = align;
     o.FontPoints = 18;
     o.Bold = true;
@@ -52,9 +47,9 @@ SceneObject MakeHudLabel(std::string_view name, float left, float width, const c
 }
 
 SceneObject MakeQuestionLabel(int index, float left, float top) {
-    SceneObject o = Place("lblQ", index, ObjectKind::Label, left, top, 735, 375);
+    SceneObject o = Place("lblQ", index, ObjectKind::Label, left, top, sizes::kBlock);
     o.Caption = "?";
-    o.BackColor = kYellow;
+    o.BackColor = palette::kQuestionBlock;
     o.Alignment = TextAlign::Center;
     o.FontPoints = 13.5f;
     o.Bold = true;
@@ -62,24 +57,25 @@ SceneObject MakeQuestionLabel(int index, float left, float top) {
     return o;
 }
 
-SceneObject MakeBrick(int index, float left, float top, float width, float height) {
-    return MakeShape("shpBlock", index, left, top, width, height, Figure::Rectangle, kBrown, true);
+SceneObject MakeBrick(int index, float left, float top, Size size) {
+    return MakeShape("shpBlock", index, left, top, size, Figure::Rectangle, palette::kBrick, true);
 }
 
 SceneObject MakeGoldBlock(int index, float left, float top) {
-    return MakeShape("shpGoldBlock", index, left, top, 735, 375, Figure::Rectangle, kYellow, true);
+    return MakeShape("shpGoldBlock", index, left, top, sizes::kBlock, Figure::Rectangle, palette::kQuestionBlock,
+                     true);
 }
 
 SceneObject MakeFloor(int index, float left, float top) {
-    return MakeShape("shpFloor", index, left, top, 19095, 495, Figure::Rectangle, kGrass, false);
+    return MakeShape("shpFloor", index, left, top, sizes::kFloor, Figure::Rectangle, palette::kGrass, false);
 }
 
-SceneObject MakeLift(int index, float left, float top, float width, float height) {
-    return MakeShape("MovingBlock", index, left, top, width, height, Figure::Rectangle, kOrange, true);
+SceneObject MakePlatform(int index, float left, float top, Size size) {
+    return MakeShape("MovingBlock", index, left, top, size, Figure::Rectangle, palette::kLift, true);
 }
 
 SceneObject MakeBossAttack(int index, float top) {
-    return MakeShape("BossAttack", index, 5160, top, 855, 255, Figure::Oval, kGreen, true);
+    return MakeShape("BossAttack", index, 5160, top, sizes::kBossAttack, Figure::Oval, palette::kBossAttack, true);
 }
 
 template <typename SceneT, typename List>
@@ -114,31 +110,37 @@ std::string_view PictureName(PictureId id) {
     return "";
 }
 
+std::string QualifiedName(std::string_view name, int index) {
+    std::string text(name);
+    if (index >= 0) text += "(" + std::to_string(index) + ")";
+    return text;
+}
+
 Scene::Scene()
     : BossAttack{MakeBossAttack(0, 6360), MakeBossAttack(1, 6720), MakeBossAttack(2, 6000)},
       shpFloor{MakeFloor(0, 0, 5040), MakeFloor(1, 0, 5040), MakeFloor(2, -240, 9120), MakeFloor(3, -240, 8640),
                MakeFloor(4, -240, 8160)},
-      MovingBlock{MakeLift(0, 120, 6960, 3255, 495), MakeLift(1, 4560, 6960, 1455, 375),
-                  MakeLift(2, 9600, 6960, 1455, 375), MakeLift(3, 13560, 6840, 1455, 375),
-                  MakeLift(4, 16080, 6360, 3255, 495)},
-      imgMushroom(MakePicture("imgMushroom", 11280, 6240, 495, 495, PictureId::imgMushroom)),
-      imgFF(MakePicture("imgFF", 12720, 6240, 495, 495, PictureId::imgFF)),
-      TovikRight(MakePicture("TovikRight", 3120, 6000, 495, 615, PictureId::TovikRight)),
-      TovikLeft(MakePicture("TovikLeft", 2520, 6000, 495, 615, PictureId::TovikLeft)),
-      Boss(MakePicture("Boss", 6120, 6360, 1215, 1095, PictureId::Boss)),
-      Zorbin(MakePicture("Zorbin", 11520, 7200, 495, 750, PictureId::Zorbin)),
-      Wumpet(MakePicture("Wumpet", 8280, 6600, 495, 495, PictureId::Wumpet)),
-      shpLava(MakeShape("shpLava", -1, 3840, 5520, 13215, 495, Figure::Rectangle, kRed, false)),
-      Tovik(MakePicture("Tovik", 2520, 4440, 495, 615, PictureId::Tovik)),
-      Fireball(MakeShape("Fireball", -1, 2880, 4320, 255, 255, Figure::Oval, kRed, true)),
+      MovingBlock{MakePlatform(0, 120, 6960, sizes::kFixedPlatform), MakePlatform(1, 4560, 6960, sizes::kLift),
+                  MakePlatform(2, 9600, 6960, sizes::kLift), MakePlatform(3, 13560, 6840, sizes::kLift),
+                  MakePlatform(4, 16080, 6360, sizes::kFixedPlatform)},
+      imgMushroom(MakePicture("imgMushroom", 11280, 6240, sizes::kPowerUp, PictureId::imgMushroom)),
+      imgFF(MakePicture("imgFF", 12720, 6240, sizes::kPowerUp, PictureId::imgFF)),
+      TovikRight(MakePicture("TovikRight", 3120, 6000, sizes::kSmallPlayer, PictureId::TovikRight)),
+      TovikLeft(MakePicture("TovikLeft", 2520, 6000, sizes::kSmallPlayer, PictureId::TovikLeft)),
+      Boss(MakePicture("Boss", 6120, 6360, sizes::kBoss, PictureId::Boss)),
+      Zorbin(MakePicture("Zorbin", 11520, 7200, sizes::kZorbin, PictureId::Zorbin)),
+      Wumpet(MakePicture("Wumpet", 8280, 6600, sizes::kWumpet, PictureId::Wumpet)),
+      shpLava(MakeShape("shpLava", -1, 3840, 5520, sizes::kLava, Figure::Rectangle, palette::kLava, false)),
+      Tovik(MakePicture("Tovik", 2520, 4440, sizes::kSmallPlayer, PictureId::Tovik)),
+      Fireball(MakeShape("Fireball", -1, 2880, 4320, sizes::kFireball, Figure::Oval, palette::kFireball, true)),
       lblScore(MakeHudLabel("lblScore", 4560, 1335, "0", TextAlign::Right)),
       lblScores(MakeHudLabel("lblScores", 3240, 1215, "Score:", TextAlign::Left)),
       lblMessage(MakeHudLabel("lblMessage", 120, 1695, "Lives: 3", TextAlign::Left)),
-      shpBlock{MakeBrick(0, 6240, 6960, 855, 255), MakeBrick(1, 7320, 6840, 855, 255),
-               MakeBrick(2, 4080, 7680, 735, 375), MakeBrick(3, 5880, 7680, 735, 375),
-               MakeBrick(4, 7680, 7680, 735, 375), MakeBrick(5, 9600, 7680, 735, 375),
-               MakeBrick(6, 11400, 7680, 735, 375), MakeBrick(7, 13320, 7680, 735, 375),
-               MakeBrick(8, 15120, 7680, 735, 375)},
+      shpBlock{MakeBrick(0, 6240, 6960, sizes::kLongBrick), MakeBrick(1, 7320, 6840, sizes::kLongBrick),
+               MakeBrick(2, 4080, 7680, sizes::kBlock),     MakeBrick(3, 5880, 7680, sizes::kBlock),
+               MakeBrick(4, 7680, 7680, sizes::kBlock),     MakeBrick(5, 9600, 7680, sizes::kBlock),
+               MakeBrick(6, 11400, 7680, sizes::kBlock),    MakeBrick(7, 13320, 7680, sizes::kBlock),
+               MakeBrick(8, 15120, 7680, sizes::kBlock)},
       lblQ{MakeQuestionLabel(0, 12600, 6720), MakeQuestionLabel(1, 11160, 6720), MakeQuestionLabel(2, 11880, 6720),
            MakeQuestionLabel(3, 13200, 6240), MakeQuestionLabel(4, 16200, 6600)},
       shpGoldBlock{MakeGoldBlock(0, 12600, 6720), MakeGoldBlock(1, 11160, 6720), MakeGoldBlock(2, 11880, 6720),

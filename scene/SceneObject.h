@@ -60,4 +60,8 @@ struct SceneObject {
     PictureId Picture = PictureId::None;
 };
 
+// The name scripts use for an object: "Tovik", or with its index, "shpBlock(3)".
+std::string QualifiedName(std::string_view name, int index);
+inline std::string QualifiedName(const SceneObject& object) { return QualifiedName(object.Name, object.Index); }
+
 }  // namespace hopwick

@@ -77,14 +77,6 @@ std::string_view KindName(ObjectKind kind) {
     return "object";
 }
 
-std::string ObjectName(std::string_view name, int index) {
-    std::string text(name);
-    if (index >= 0) text += "(" + std::to_string(index) + ")";
-    return text;
-}
-
-std::string ObjectName(const SceneObject& object) { return ObjectName(object.Name, object.Index); }
-
 bool HasAttribute(const SceneObject& object, const Attribute& attribute) {
     return !attribute.objectKind || *attribute.objectKind == object.Kind;
 }
@@ -120,7 +112,7 @@ int FindObject(std::string_view text) {
         isArray = object->Index >= 0;
     }
     if (count == 0) throw ScriptError("unknown object " + Shown(name));
-    const std::string range = ObjectName(name, 0) + " to " + ObjectName(name, count - 1);
+    const std::string range = QualifiedName(name, 0) + " to " + QualifiedName(name, count - 1);
     if (isArray && !index) throw ScriptError(std::string(name) + " is an array: " + range + " (give an index)");
     if (!isArray && index) throw ScriptError(std::string(name) + " is not an array (no index)");
     if (index && *index >= static_cast<std::size_t>(count)) {
@@ -157,12 +149,12 @@ Target Target::Named(std::string_view text) {
         const Attribute& attribute = kAttributes[i];
         if (attribute.name != attributeName) continue;
         if (!HasAttribute(found, attribute)) {
-            throw ScriptError(ObjectName(found) + " is a " + std::string(KindName(found.Kind)) + " and has no " +
+            throw ScriptError(QualifiedName(found) + " is a " + std::string(KindName(found.Kind)) + " and has no " +
                               std::string(attributeName));
         }
         return Target(-1, object, static_cast<int>(i));
     }
-    throw ScriptError("unknown attribute " + Shown(attributeName) + " of " + ObjectName(found));
+    throw ScriptError("unknown attribute " + Shown(attributeName) + " of " + QualifiedName(found));
 }
 
 std::span<const Target> Target::All() {
@@ -186,7 +178,7 @@ std::span<const Target> Target::All() {
 
 std::string Target::Name() const {
     if (global_ >= 0) return std::string(kGlobalTargets[global_].name);
-    return ObjectName(*Catalogue().DrawOrder()[static_cast<std::size_t>(object_)]) + "." +
+    return QualifiedName(*Catalogue().DrawOrder()[static_cast<std::size_t>(object_)]) + "." +
            std::string(kAttributes[attribute_].name);
 }
 
