@@ -20,7 +20,7 @@ QImage WindowBuffer() { return QImage(kSurfaceWidth, kSurfaceHeight, QImage::For
 // A frame as the window paints it: a fresh QPainter on the buffer, the
 // scene, done. The painter's own work is counted apart from QPainter's.
 void BM_PaintFrame(benchmark::State& state) {
-    QuietPlatform platform;
+    test::RecordingPlatform platform;
     const Game game = MidLevel(platform, static_cast<int>(state.range(0)));
     QImage buffer = WindowBuffer();
     ScenePainter scenePainter;
@@ -49,7 +49,7 @@ BENCHMARK(BM_PaintFrame)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kM
 // For comparison: the first frame of a new painter, which decodes the eight
 // pictures and scales them to their sizes.
 void BM_FirstFrame(benchmark::State& state) {
-    QuietPlatform platform;
+    test::RecordingPlatform platform;
     const Game game = MidLevel(platform, 1);
     QImage buffer = WindowBuffer();
     for (auto _ : state) {

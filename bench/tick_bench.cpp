@@ -24,7 +24,7 @@ benchmark::Counter PerTick() {
 }
 
 void BM_Tick(benchmark::State& state) {
-    QuietPlatform platform;
+    test::RecordingPlatform platform;
     const Game start = MidLevel(platform, static_cast<int>(state.range(0)));
     {
         Game trial = start;
@@ -54,7 +54,7 @@ BENCHMARK(BM_Tick)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrose
 
 // The overlap tests alone: the pairs the tick's checks compare, once each.
 void BM_OverlapsOfOneTick(benchmark::State& state) {
-    QuietPlatform platform;
+    test::RecordingPlatform platform;
     const Game game = MidLevel(platform, static_cast<int>(state.range(0)));
     const Scene& s = game.scene;
     std::vector<std::pair<const SceneObject*, const SceneObject*>> pairs;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 
 inline std::string Item(const char* name, int index, const char* field) {
-    return std::string(name) + "(" + std::to_string(index) + ")." + field;
+    return QualifiedName(name, index) + "." + field;
 }
 
 inline Writes ParkBlocksWrites() {

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
 
 const std::vector<std::string> kWinEvents = {"box YOU WIN!!!!! | Congradulations!!! :D | Lives: 3", "end"};
 
-class BossTest : public PlayTest {};
+class BossTest : public GameTest {};
 
 // Boss at Left 10000: the volley leaves at 9145 and flies 10 a tick; the
 // tick that brings it to 3355 sends it again from 9145.
@@ -55,10 +55,8 @@ TEST_F(BossTest, ThreeLandingsOrFiveHitsDefeat) {
     const Case cases[] = {{"JJJ", 3}, {"FFFFF", 5}, {"JJFFFFF", 7}, {"FFFFJJJ", 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actions);
-        LoggingPlatform fresh;
-        Game g(fresh);
-        g.Form_Load();
-        test::EnterLevel(g, 4);
+        RecordedGame fresh(4);
+        Game& g = fresh.game;
         Scene& s = g.scene;
         g.FireXSpeed = 40;
         g.FireYSpeed = 3;
@@ -102,7 +100,7 @@ TEST_F(BossTest, ThreeLandingsOrFiveHitsDefeat) {
         EXPECT_EQ(s.BossAttack[1].Top, 4220);
         EXPECT_EQ(s.BossAttack[2].Top, 3500);
         EXPECT_EQ(s.lblScore.Caption, "0");
-        EXPECT_TRUE(fresh.events.empty());
+        EXPECT_TRUE(fresh.platform.events.empty());
         EXPECT_FALSE(g.Ended());
     }
 }
@@ -141,7 +139,7 @@ TEST_F(BossTest, WinComesAtTheStartOfTheNextTick) {
 // at the start of the tick after the one that loaded level 1-4.
 TEST_F(BossTest, BossDefeatedInLevel13) {
     EnterLevel(3);
-    SetForm(Form::Small);
+    game.SetPlayerForm(PlayerForm::Small);
     auto landOnBoss = [&] {
         PlacePlayer(scene.Boss.Left, scene.Boss.Top - 615 + 20);
         game.CheckBoss();
@@ -180,7 +178,7 @@ TEST_F(BossTest, BossDefeatedInLevel13) {
 // Each projectile is judged against the player as the earlier ones left it.
 TEST_F(BossTest, TwoProjectilesInOneCheck) {
     struct Case {
-        Form form;
+        PlayerForm form;
         OleColor colourAfter;
         float widthAfter;
         float leftAfter;
@@ -189,25 +187,20 @@ TEST_F(BossTest, TwoProjectilesInOneCheck) {
     // BossAttack(0) and (1) at Left 8000, tops 3960 and 4220; the player 20
     // into both from the left.
     const Case cases[] = {
-        {Form::Fire, kRed, 495, 7500, "Lives: 3"},   // colour on the first, shrink and push on the second
-        {Form::Big, kRed, 495, 7500, "Lives: 3"},    // pushed clear of the second by the first
-        {Form::Small, kRed, 495, 1200, "Lives: 2"},  // restarted clear of the second
+        {PlayerForm::Fire, kRed, 495, 7500, "Lives: 3"},   // colour on the first, shrink and push on the second
+        {PlayerForm::Big, kRed, 495, 7500, "Lives: 3"},    // pushed clear of the second by the first
+        {PlayerForm::Small, kRed, 495, 1200, "Lives: 2"},  // restarted clear of the second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FormName(c.form));
-        LoggingPlatform fresh;
-        Game g(fresh);
-        g.Form_Load();
-        test::EnterLevel(g, 4);
+        RecordedGame fresh(4);
+        Game& g = fresh.game;
         Scene& s = g.scene;
         s.Boss.Top = 30000;
         s.BossAttack[2].Top = 30000;
         s.BossAttack[0].Left = 8000;
         s.BossAttack[1].Left = 8000;
-        const bool small = c.form == Form::Small;
-        s.Tovik.Width = small ? 495 : 615;
-        s.Tovik.Height = small ? 615 : 855;
-        s.Fireball.FillColor = c.form == Form::Fire ? kOrange : kRed;
+        g.SetPlayerForm(c.form);
         s.Tovik.Left = 8000 - s.Tovik.Width + 20;
         s.Tovik.Top = 3900;
 

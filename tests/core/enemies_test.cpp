@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
@@ -30,7 +30,7 @@ const Opponent kAttack2{"BossAttack(2)", [](Scene& s) -> SceneObject& { return s
 
 struct ContactCase {
     const Opponent* opponent;
-    Form form;
+    PlayerForm form;
     Place place;
     Outcome outcome;
     float leftAfter = 0;  // the player's Left after a shrink
@@ -39,50 +39,50 @@ struct ContactCase {
 // Every opponent stands at (8000, 3000); the player is 20 twips into it on
 // the given side. Pushes: right to Left + Width + 120, left to Left - 500.
 const ContactCase kContacts[] = {
-    {&kWumpet, Form::Small, Place::Above, Outcome::Stomp},
-    {&kWumpet, Form::Big, Place::Above, Outcome::Stomp},
-    {&kWumpet, Form::Fire, Place::Above, Outcome::Stomp},
-    {&kWumpet, Form::Fire, Place::Below, Outcome::FireLost},
-    {&kWumpet, Form::Fire, Place::Right, Outcome::FireLost},
-    {&kWumpet, Form::Fire, Place::Left, Outcome::FireLost},
-    {&kWumpet, Form::Big, Place::Below, Outcome::Shrunk, 8000},
-    {&kWumpet, Form::Big, Place::Right, Outcome::Shrunk, 8000 + 495 + 120},
-    {&kWumpet, Form::Big, Place::Left, Outcome::Shrunk, 7500},
-    {&kWumpet, Form::Small, Place::Below, Outcome::Dies},
-    {&kWumpet, Form::Small, Place::Right, Outcome::Dies},
-    {&kWumpet, Form::Small, Place::Left, Outcome::Dies},
-    {&kWumpet, Form::Big, Place::AboveRightTie, Outcome::Stomp},
-    {&kWumpet, Form::Big, Place::BelowLeftTie, Outcome::Shrunk, 8000 - 615 + 20},
-    {&kWumpet, Form::Big, Place::RightLeftTie, Outcome::Shrunk, 8000 + 495 + 120},
-    {&kZorbin, Form::Small, Place::Above, Outcome::Stomp},
-    {&kZorbin, Form::Fire, Place::Below, Outcome::FireLost},
-    {&kZorbin, Form::Big, Place::Right, Outcome::Shrunk, 8000 + 495 + 120},
-    {&kZorbin, Form::Big, Place::Left, Outcome::Shrunk, 7500},
-    {&kZorbin, Form::Small, Place::Left, Outcome::Dies},
-    {&kBoss, Form::Small, Place::Above, Outcome::BossLanding},
-    {&kBoss, Form::Fire, Place::Above, Outcome::BossLanding},
-    {&kBoss, Form::Big, Place::AboveRightTie, Outcome::BossLanding},
-    {&kBoss, Form::Fire, Place::Left, Outcome::FireLost},
-    {&kBoss, Form::Big, Place::Below, Outcome::Shrunk, 8000},
-    {&kBoss, Form::Big, Place::Right, Outcome::Shrunk, 8000 + 1215 + 120},
-    {&kBoss, Form::Big, Place::Left, Outcome::Shrunk, 7500},
-    {&kBoss, Form::Small, Place::Right, Outcome::Dies},
+    {&kWumpet, PlayerForm::Small, Place::Above, Outcome::Stomp},
+    {&kWumpet, PlayerForm::Big, Place::Above, Outcome::Stomp},
+    {&kWumpet, PlayerForm::Fire, Place::Above, Outcome::Stomp},
+    {&kWumpet, PlayerForm::Fire, Place::Below, Outcome::FireLost},
+    {&kWumpet, PlayerForm::Fire, Place::Right, Outcome::FireLost},
+    {&kWumpet, PlayerForm::Fire, Place::Left, Outcome::FireLost},
+    {&kWumpet, PlayerForm::Big, Place::Below, Outcome::Shrunk, 8000},
+    {&kWumpet, PlayerForm::Big, Place::Right, Outcome::Shrunk, 8000 + 495 + 120},
+    {&kWumpet, PlayerForm::Big, Place::Left, Outcome::Shrunk, 7500},
+    {&kWumpet, PlayerForm::Small, Place::Below, Outcome::Dies},
+    {&kWumpet, PlayerForm::Small, Place::Right, Outcome::Dies},
+    {&kWumpet, PlayerForm::Small, Place::Left, Outcome::Dies},
+    {&kWumpet, PlayerForm::Big, Place::AboveRightTie, Outcome::Stomp},
+    {&kWumpet, PlayerForm::Big, Place::BelowLeftTie, Outcome::Shrunk, 8000 - 615 + 20},
+    {&kWumpet, PlayerForm::Big, Place::RightLeftTie, Outcome::Shrunk, 8000 + 495 + 120},
+    {&kZorbin, PlayerForm::Small, Place::Above, Outcome::Stomp},
+    {&kZorbin, PlayerForm::Fire, Place::Below, Outcome::FireLost},
+    {&kZorbin, PlayerForm::Big, Place::Right, Outcome::Shrunk, 8000 + 495 + 120},
+    {&kZorbin, PlayerForm::Big, Place::Left, Outcome::Shrunk, 7500},
+    {&kZorbin, PlayerForm::Small, Place::Left, Outcome::Dies},
+    {&kBoss, PlayerForm::Small, Place::Above, Outcome::BossLanding},
+    {&kBoss, PlayerForm::Fire, Place::Above, Outcome::BossLanding},
+    {&kBoss, PlayerForm::Big, Place::AboveRightTie, Outcome::BossLanding},
+    {&kBoss, PlayerForm::Fire, Place::Left, Outcome::FireLost},
+    {&kBoss, PlayerForm::Big, Place::Below, Outcome::Shrunk, 8000},
+    {&kBoss, PlayerForm::Big, Place::Right, Outcome::Shrunk, 8000 + 1215 + 120},
+    {&kBoss, PlayerForm::Big, Place::Left, Outcome::Shrunk, 7500},
+    {&kBoss, PlayerForm::Small, Place::Right, Outcome::Dies},
     // A projectile has no landing exception.
-    {&kAttack0, Form::Big, Place::Above, Outcome::Shrunk, 8000},
-    {&kAttack0, Form::Fire, Place::Above, Outcome::FireLost},
-    {&kAttack0, Form::Small, Place::Above, Outcome::Dies},
-    {&kAttack0, Form::Big, Place::Below, Outcome::Shrunk, 8000},
-    {&kAttack0, Form::Big, Place::Right, Outcome::Shrunk, 8000 + 855 + 120},
-    {&kAttack0, Form::Big, Place::Left, Outcome::Shrunk, 7500},
-    {&kAttack2, Form::Big, Place::Right, Outcome::Shrunk, 8000 + 855 + 120},
-    {&kAttack2, Form::Small, Place::Left, Outcome::Dies},
+    {&kAttack0, PlayerForm::Big, Place::Above, Outcome::Shrunk, 8000},
+    {&kAttack0, PlayerForm::Fire, Place::Above, Outcome::FireLost},
+    {&kAttack0, PlayerForm::Small, Place::Above, Outcome::Dies},
+    {&kAttack0, PlayerForm::Big, Place::Below, Outcome::Shrunk, 8000},
+    {&kAttack0, PlayerForm::Big, Place::Right, Outcome::Shrunk, 8000 + 855 + 120},
+    {&kAttack0, PlayerForm::Big, Place::Left, Outcome::Shrunk, 7500},
+    {&kAttack2, PlayerForm::Big, Place::Right, Outcome::Shrunk, 8000 + 855 + 120},
+    {&kAttack2, PlayerForm::Small, Place::Left, Outcome::Dies},
 };
 
 void PrintTo(const ContactCase& c, std::ostream* os) {
     *os << c.opponent->name << ", " << FormName(c.form) << ", " << PlaceName(c.place);
 }
 
-class OpponentContactTest : public PlayTest, public ::testing::WithParamInterface<ContactCase> {};
+class OpponentContactTest : public GameTest, public ::testing::WithParamInterface<ContactCase> {};
 
 TEST_P(OpponentContactTest, StompLandOrHurt) {
     const ContactCase& c = GetParam();
@@ -93,9 +93,9 @@ TEST_P(OpponentContactTest, StompLandOrHurt) {
     o.Left = 8000;
     o.Top = 3000;
     o.Visible = true;
-    SetForm(c.form);
+    game.SetPlayerForm(c.form);
     const float w = scene.Tovik.Width;
-    const auto [left, top] = PlaceAgainst(o, w, scene.Tovik.Height, c.place);
+    const auto [left, top] = PlaceAgainst(o, {w, scene.Tovik.Height}, c.place);
     PlacePlayer(left, top);
     scene.lblScore.Caption = "50";
     game.XSpeed = 50;
@@ -178,8 +178,8 @@ TEST_P(OpponentContactTest, StompLandOrHurt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpponentContactTest, ::testing::ValuesIn(kContacts), [](const auto& tp) {
-    std::string name = std::string(tp.param.opponent->name) + "_" + FormName(tp.param.form) + "_" +
-                       PlaceName(tp.param.place);
+    std::string name = std::string(tp.param.opponent->name) + "_" + std::string(FormName(tp.param.form)) + "_" +
+                       std::string(PlaceName(tp.param.place));
     std::string clean;
     for (char ch : name) clean += (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') ? ch : '_';
     return clean;
@@ -197,7 +197,7 @@ const Walker kWalkers[] = {
     {&kZorbin, &Game::FireballHitsZorbin, &Game::KillZorbin},
 };
 
-class WalkerTest : public PlayTest {
+class WalkerTest : public GameTest {
 protected:
     // The walker at (8000, 3000), the other one and the boss out of reach,
     // a fire player far away.
@@ -207,7 +207,7 @@ protected:
         o.Left = 8000;
         o.Top = 3000;
         o.Visible = true;
-        SetForm(Form::Fire);
+        game.SetPlayerForm(PlayerForm::Fire);
         PlacePlayer(2000, 1000);
         game.FireXSpeed = -40;
         game.FireYSpeed = 6;
@@ -276,7 +276,7 @@ TEST_F(WalkerTest, DefeatedAgainAtItsParkedPlace) {
                 scene.Fireball.Top = 10100;
                 (game.*walker.fireballHits)();
             } else {
-                const auto [left, top] = PlaceAgainst(o, 615, 855, Place::Above);
+                const auto [left, top] = PlaceAgainst(o, {615, 855}, Place::Above);
                 PlacePlayer(left, top);
                 (game.*walker.opponent->check)();
             }
@@ -295,7 +295,7 @@ TEST_F(WalkerTest, DefeatedAgainAtItsParkedPlace) {
 // tick, is shrunk and pushed 5 twips clear on the second, and is caught
 // again on the third, since the Wumpet walks 10 a tick.
 TEST_F(WalkerTest, FireThenBigThenSmallOverThreeTicks) {
-    SetForm(Form::Fire);
+    game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(16200 - 615 + 5, 5040 - 855);  // on the ground, 5 left of the Wumpet
 
     Ticks(1);

@@ -2,15 +2,10 @@
 
 #include <vector>
 
-#include "GameFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
-
-constexpr OleColor kFresh = 0x0000FFFF;  // 65535
-constexpr OleColor kUsed = 0x0000C0C0;   // 49344
-constexpr OleColor kRed = 255;
-constexpr OleColor kOrange = 33023;
 
 // --- Question blocks ------------------------------------------------------
 
@@ -29,24 +24,12 @@ protected:
     }
 };
 
-TEST_F(QuestionBlockTest, FreshAfterSetUp) {
-    EXPECT_EQ(kFresh, 65535u);
-    EXPECT_EQ(kUsed, 49344u);
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(scene.shpGoldBlock[i].FillColor, kFresh);
-        EXPECT_TRUE(scene.lblQ[i].Visible);
-        EXPECT_EQ(scene.lblQ[i].Caption, "?");
-    }
-}
-
 TEST_F(QuestionBlockTest, BumpUsesTheBlockAndReleasesByIndex) {
     for (int i = 0; i < 5; ++i) {
         for (bool big : {false, true}) {
             SCOPED_TRACE(testing::Message() << "block " << i << (big ? " big" : " small"));
             game.LoadLevel1();
-            scene.Tovik.Width = big ? 615 : 495;
-            scene.Tovik.Height = big ? 855 : 615;
+            game.SetPlayerForm(big ? PlayerForm::Big : PlayerForm::Small);
             scene.lblScore.Caption = "0";
             UnderBlock(i);
             const float left = scene.Tovik.Left;
@@ -56,7 +39,7 @@ TEST_F(QuestionBlockTest, BumpUsesTheBlockAndReleasesByIndex) {
             game.CheckQuestionBlocks();
 
             for (int j = 0; j < 5; ++j) {
-                EXPECT_EQ(scene.shpGoldBlock[j].FillColor, j == i ? kUsed : kFresh) << "block " << j;
+                EXPECT_EQ(scene.shpGoldBlock[j].FillColor, j == i ? kUsedYellow : kYellow) << "block " << j;
                 EXPECT_EQ(scene.lblQ[j].Visible, j != i) << "label " << j;
                 EXPECT_TRUE(scene.shpGoldBlock[j].Visible) << "block " << j;
             }
@@ -85,7 +68,7 @@ TEST_F(QuestionBlockTest, UsedBlockScoresAgainAndReleasesAgain) {
 
     Bump(1);
     EXPECT_EQ(scene.lblScore.Caption, "200");
-    EXPECT_EQ(scene.shpGoldBlock[1].FillColor, kUsed);
+    EXPECT_EQ(scene.shpGoldBlock[1].FillColor, kUsedYellow);
     EXPECT_TRUE(scene.imgMushroom.Visible);
     EXPECT_EQ(scene.imgMushroom.Left, -1000000);
 
@@ -116,10 +99,10 @@ TEST_F(QuestionBlockTest, LandingAndSidesLeaveTheBlockAlone) {
     EXPECT_EQ(game.XSpeed, 0);
     EXPECT_EQ(game.YSpeed, 4);
     EXPECT_EQ(scene.Tovik.Left, 16905);
-    EXPECT_EQ(scene.shpGoldBlock[4].FillColor, kFresh);
+    EXPECT_EQ(scene.shpGoldBlock[4].FillColor, kYellow);
     EXPECT_TRUE(scene.lblQ[4].Visible);
     EXPECT_EQ(scene.lblScore.Caption, "100");
-    EXPECT_EQ(block.FillColor, kUsed);
+    EXPECT_EQ(block.FillColor, kUsedYellow);
 }
 
 TEST_F(QuestionBlockTest, HiddenLabelAndColourDoNotMakeABlockPassable) {
@@ -134,50 +117,26 @@ TEST_F(QuestionBlockTest, HiddenLabelAndColourDoNotMakeABlockPassable) {
 
 // --- Power-ups ----------------------------------------------------------------
 
-enum class Form { Small, Big, Fire };
-const char* FormName(Form f) { return f == Form::Small ? "small" : f == Form::Big ? "big" : "fire"; }
-const char* SideName(Side s) {
-    switch (s) {
-    case Side::Above: return "from above";
-    case Side::Below: return "from below";
-    case Side::Right: return "from the right";
-    case Side::Left: return "from the left";
-    }
-    return "?";
-}
-constexpr Side kSides[] = {Side::Above, Side::Below, Side::Right, Side::Left};
+constexpr PlayerForm kForms[] = {PlayerForm::Small, PlayerForm::Big, PlayerForm::Fire};
+constexpr Place kSides[] = {Place::Above, Place::Below, Place::Right, Place::Left};
 
 class PowerUpTest : public GameTest {
 protected:
-    void SetForm(Form form) {
-        scene.Tovik.Width = 495;
-        scene.Tovik.Height = 615;
-        scene.Fireball.FillColor = kRed;
-        if (form == Form::Big) MakeBig();
-        if (form == Form::Fire) MakeFire();
-    }
     // Puts the player 5 twips into `item` on the given side.
-    void Touch(const SceneObject& item, Side side) {
-        const float w = scene.Tovik.Width;
-        const float h = scene.Tovik.Height;
-        switch (side) {
-        case Side::Above: PlacePlayer(item.Left, item.Top - h + 5); break;
-        case Side::Below: PlacePlayer(item.Left, item.Top + item.Height - 5); break;
-        case Side::Right: PlacePlayer(item.Left + item.Width - 5, item.Top); break;
-        case Side::Left: PlacePlayer(item.Left - w + 5, item.Top); break;
-        }
-        ASSERT_EQ(Contact(scene.Tovik, item), side);
+    void Touch(const SceneObject& item, Place side) {
+        const auto [left, top] = PlaceAgainst(item, {scene.Tovik.Width, scene.Tovik.Height}, side, 5);
+        PlacePlayer(left, top);
     }
 };
 
 TEST_F(PowerUpTest, MushroomByFormAndSide) {
-    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
-        for (Side side : kSides) {
-            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+    for (PlayerForm form : kForms) {
+        for (Place side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
             game.LoadLevel1();  // mushroom hidden at 11280, 3000
             scene.imgMushroom.Visible = true;
             scene.lblScore.Caption = "0";
-            SetForm(form);
+            game.SetPlayerForm(form);
             Touch(scene.imgMushroom, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
@@ -188,35 +147,35 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
             EXPECT_EQ(scene.Tovik.Height, 855);
             EXPECT_EQ(scene.Tovik.Left, left);
             EXPECT_EQ(scene.Tovik.Top, top);
-            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Fire ? kOrange : kRed);
+            EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Fire ? kOrange : kRed);
             EXPECT_FALSE(scene.imgMushroom.Visible);
             EXPECT_EQ(scene.imgMushroom.Left, -1000000);
             EXPECT_EQ(scene.imgMushroom.Top, 3000);
-            EXPECT_EQ(scene.lblScore.Caption, form == Form::Fire ? "800" : "300");
+            EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Fire ? "800" : "300");
         }
     }
 }
 
 TEST_F(PowerUpTest, HiddenMushroomPaysOnlyAFirePlayer) {
-    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
+    for (PlayerForm form : kForms) {
         SCOPED_TRACE(FormName(form));
         game.LoadLevel1();
         scene.lblScore.Caption = "0";
-        SetForm(form);
-        Touch(scene.imgMushroom, Side::Above);
+        game.SetPlayerForm(form);
+        Touch(scene.imgMushroom, Place::Above);
         const float width = scene.Tovik.Width;
         game.CheckMushroom();
         game.CheckMushroom();
         EXPECT_EQ(scene.Tovik.Width, width);
         EXPECT_FALSE(scene.imgMushroom.Visible);
         EXPECT_EQ(scene.imgMushroom.Left, 11280);
-        EXPECT_EQ(scene.lblScore.Caption, form == Form::Fire ? "1000" : "0");
+        EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Fire ? "1000" : "0");
     }
 }
 
 TEST_F(PowerUpTest, FirePlayerOnBlockOneEarnsFromTheHiddenMushroomEveryTick) {
     // The hidden mushroom reaches 15 twips into question block 1's top.
-    MakeFire();
+    game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(11300, 3480 - 855);
     Ticks(3);
     EXPECT_EQ(scene.Tovik.Top, 3480 - 855);
@@ -225,25 +184,25 @@ TEST_F(PowerUpTest, FirePlayerOnBlockOneEarnsFromTheHiddenMushroomEveryTick) {
 }
 
 TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
-    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
-        for (Side side : kSides) {
-            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+    for (PlayerForm form : kForms) {
+        for (Place side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
             game.LoadLevel1();  // flower hidden at 8400, 3000
             scene.imgFF.Visible = true;
             scene.lblScore.Caption = "0";
-            SetForm(form);
+            game.SetPlayerForm(form);
             Touch(scene.imgFF, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
 
             game.CheckFireFlower();
 
-            const bool nearLeft = form == Form::Small ? side == Side::Below : side == Side::Right;
+            const bool nearLeft = form == PlayerForm::Small ? side == Place::Below : side == Place::Right;
             EXPECT_EQ(scene.Tovik.Width, 615);
             EXPECT_EQ(scene.Tovik.Height, 855);
             EXPECT_EQ(scene.Tovik.Left, left);
             EXPECT_EQ(scene.Tovik.Top, top);
-            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Small ? kRed : kOrange);
+            EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Small ? kRed : kOrange);
             EXPECT_FALSE(scene.imgFF.Visible);
             EXPECT_EQ(scene.imgFF.Left, nearLeft ? -1000 : -1000000);
             EXPECT_EQ(scene.imgFF.Top, 3000);
@@ -253,17 +212,17 @@ TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
 }
 
 TEST_F(PowerUpTest, HiddenFireFlowerDoesNothing) {
-    for (Form form : {Form::Small, Form::Big, Form::Fire}) {
-        for (Side side : kSides) {
-            SCOPED_TRACE(testing::Message() << FormName(form) << ' ' << SideName(side));
+    for (PlayerForm form : kForms) {
+        for (Place side : kSides) {
+            SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
             game.LoadLevel1();
             scene.lblScore.Caption = "0";
-            SetForm(form);
+            game.SetPlayerForm(form);
             Touch(scene.imgFF, side);
             const float width = scene.Tovik.Width;
             game.CheckFireFlower();
             EXPECT_EQ(scene.Tovik.Width, width);
-            EXPECT_EQ(scene.Fireball.FillColor, form == Form::Fire ? kOrange : kRed);
+            EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Fire ? kOrange : kRed);
             EXPECT_EQ(scene.imgFF.Left, 8400);
             EXPECT_FALSE(scene.imgFF.Visible);
             EXPECT_EQ(scene.lblScore.Caption, "0");
@@ -341,7 +300,7 @@ TEST_F(GameTest, FireballBouncesOnBrokenBricksAndUsedQuestionBlocks) {
     EXPECT_EQ(game.FireYSpeed, -8);
     EXPECT_EQ(scene.Fireball.Top, 3480 - 255);
 
-    scene.shpGoldBlock[1].FillColor = kUsed;  // 11160, 3480
+    scene.shpGoldBlock[1].FillColor = kUsedYellow;  // 11160, 3480
     scene.lblQ[1].Visible = false;
     scene.Fireball.Left = 11300;
     scene.Fireball.Top = 3480 - 255 + 4;

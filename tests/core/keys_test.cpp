@@ -1,6 +1,6 @@
 // The key handlers: running and facing, jumping, shooting, key-up.
 
-#include "GameFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(KeysTest, SpaceInTheFireFormLaunchesFromTheFacingSide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         scene.Tovik.Picture = PictureId::Tovik;
-        MakeFire();
+        game.SetPlayerForm(PlayerForm::Fire);
         if (c.arrow != 0) game.Form_KeyDown(c.arrow);
         PlacePlayer(3000, 4000);
         MarkFireball();
@@ -117,7 +117,7 @@ TEST_F(KeysTest, SpaceInTheFireFormLaunchesFromTheFacingSide) {
 }
 
 TEST_F(KeysTest, FacingIsThePictureItselfNotItsLook) {
-    MakeFire();
+    game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(3000, 4000);
     game.Form_KeyDown(kKeyLeft);
     game.Form_KeyUp(kKeyLeft);
@@ -136,7 +136,7 @@ TEST_F(KeysTest, FacingIsThePictureItselfNotItsLook) {
 }
 
 TEST_F(KeysTest, SpaceRelaunchesAFireballInFlight) {
-    MakeFire();
+    game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(2520, 4185);
     game.Form_KeyDown(kKeySpace);
     Ticks(5);
@@ -171,7 +171,7 @@ TEST_F(KeysTest, ReleasingTheOtherArrowStopsTheRunAnyway) {
 }
 
 TEST_F(KeysTest, OtherKeysAreIgnored) {
-    MakeFire();
+    game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(3000, 4000);
     MarkFireball();
     for (int key : {40, 13, 65, 27, 0}) {

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
 
-class LavaTest : public PlayTest {};
+class LavaTest : public GameTest {};
 
 struct LavaCase {
     const char* name;
     int level;
-    Form form;
+    PlayerForm form;
     float left, top;
     bool dies;
     float restartLeft, restartTop;  // where the player is after a death
@@ -23,34 +23,27 @@ TEST_F(LavaTest, EdgeTouchesAndOneTwipIn) {
     // Level 1-2: lava (0, 5040) 19095 x 495. Level 1-1: design lava (3840,
     // 5520) 13215 x 495, under the floor. Level 1-4: (0, 5520) 19095 wide.
     const LavaCase cases[] = {
-        {"bottom on top edge", 2, Form::Small, 5000, 4425, false, 0, 0},
-        {"one twip into top", 2, Form::Small, 5000, 4426, true, 1200, 3120},
-        {"top on bottom edge", 2, Form::Small, 5000, 5535, false, 0, 0},
-        {"one twip into bottom", 2, Form::Small, 5000, 5534, true, 1200, 3120},
-        {"right edge on left edge", 2, Form::Small, -495, 5100, false, 0, 0},
-        {"one twip into left side", 2, Form::Small, -494, 5100, true, 1200, 3120},
-        {"left edge on right edge", 2, Form::Small, 19095, 5100, false, 0, 0},
-        {"one twip into right side", 2, Form::Small, 19094, 5100, true, 1200, 3120},
-        {"big on top edge", 2, Form::Big, 5000, 4185, false, 0, 0},
-        {"big one twip in", 2, Form::Big, 5000, 4186, true, 1200, 3120},
-        {"fire one twip in", 2, Form::Fire, 5000, 4186, true, 1200, 3120},
-        {"level 1-1 on top edge", 1, Form::Small, 5000, 4905, false, 0, 0},
-        {"level 1-1 one twip in", 1, Form::Small, 5000, 4906, true, 2520, 4440},
-        {"level 1-1 left edge one twip in", 1, Form::Small, 17054, 5600, true, 2520, 4440},
-        {"level 1-4 one twip in", 4, Form::Fire, 5000, 4666, true, 1200, 4666},
+        {"bottom on top edge", 2, PlayerForm::Small, 5000, 4425, false, 0, 0},
+        {"one twip into top", 2, PlayerForm::Small, 5000, 4426, true, 1200, 3120},
+        {"top on bottom edge", 2, PlayerForm::Small, 5000, 5535, false, 0, 0},
+        {"one twip into bottom", 2, PlayerForm::Small, 5000, 5534, true, 1200, 3120},
+        {"right edge on left edge", 2, PlayerForm::Small, -495, 5100, false, 0, 0},
+        {"one twip into left side", 2, PlayerForm::Small, -494, 5100, true, 1200, 3120},
+        {"left edge on right edge", 2, PlayerForm::Small, 19095, 5100, false, 0, 0},
+        {"one twip into right side", 2, PlayerForm::Small, 19094, 5100, true, 1200, 3120},
+        {"big on top edge", 2, PlayerForm::Big, 5000, 4185, false, 0, 0},
+        {"big one twip in", 2, PlayerForm::Big, 5000, 4186, true, 1200, 3120},
+        {"fire one twip in", 2, PlayerForm::Fire, 5000, 4186, true, 1200, 3120},
+        {"level 1-1 on top edge", 1, PlayerForm::Small, 5000, 4905, false, 0, 0},
+        {"level 1-1 one twip in", 1, PlayerForm::Small, 5000, 4906, true, 2520, 4440},
+        {"level 1-1 left edge one twip in", 1, PlayerForm::Small, 17054, 5600, true, 2520, 4440},
+        {"level 1-4 one twip in", 4, PlayerForm::Fire, 5000, 4666, true, 1200, 4666},
     };
     for (const LavaCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LoggingPlatform fresh;
-        Game g(fresh);
-        g.Form_Load();
-        if (c.level >= 2) g.LoadLevel2();
-        if (c.level >= 3) g.LoadLevel3();
-        if (c.level >= 4) g.LoadLevel4();
-        const bool small = c.form == Form::Small;
-        g.scene.Tovik.Width = small ? 495 : 615;
-        g.scene.Tovik.Height = small ? 615 : 855;
-        g.scene.Fireball.FillColor = c.form == Form::Fire ? kOrange : kRed;
+        RecordedGame fresh(c.level);
+        Game& g = fresh.game;
+        g.SetPlayerForm(c.form);
         g.scene.Tovik.Left = c.left;
         g.scene.Tovik.Top = c.top;
 
@@ -60,10 +53,8 @@ TEST_F(LavaTest, EdgeTouchesAndOneTwipIn) {
         EXPECT_EQ(g.scene.Tovik.Left, c.dies ? c.restartLeft : c.left);
         EXPECT_EQ(g.scene.Tovik.Top, c.dies ? c.restartTop : c.top);
         // The form is not looked at and survives the death.
-        EXPECT_EQ(g.scene.Tovik.Width, small ? 495 : 615);
-        EXPECT_EQ(g.scene.Tovik.Height, small ? 615 : 855);
-        EXPECT_EQ(g.scene.Fireball.FillColor, c.form == Form::Fire ? kOrange : kRed);
-        EXPECT_TRUE(fresh.events.empty());
+        EXPECT_EQ(g.CurrentPlayerForm(), c.form);
+        EXPECT_TRUE(fresh.platform.events.empty());
     }
 }
 
@@ -77,7 +68,7 @@ TEST_F(LavaTest, ParkedLavaOfLevel13IsOutOfReach) {
 
 // Level 1-1, the player fallen below the floor into the design lava; the
 // Wumpet was defeated before and a still fireball waits at its start place.
-class LavaTickTest : public PlayTest {
+class LavaTickTest : public GameTest {
 protected:
     LavaTickTest() {
         PlacePlayer(5000, 5600);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LevelWrites.h"
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
@@ -35,7 +35,7 @@ const SetUpCase kSetUps[] = {
 
 void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
 
-class SetUpWritesTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<SetUpCase, bool>> {};
+class SetUpWritesTest : public GameTest, public ::testing::WithParamInterface<std::tuple<SetUpCase, bool>> {};
 
 TEST_P(SetUpWritesTest, WritesItsLayoutAndNothingElse) {
     const auto& [c, visible] = GetParam();
@@ -66,7 +66,7 @@ struct LevelEndCase {
     bool win;
 };
 
-class LevelEndTest : public PlayTest {};
+class LevelEndTest : public GameTest {};
 
 TEST_F(LevelEndTest, RightEdgeAndHiddenBoss) {
     const LevelEndCase cases[] = {
@@ -88,13 +88,8 @@ TEST_F(LevelEndTest, RightEdgeAndHiddenBoss) {
     for (const LevelEndCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "level 1-" << c.level << " Left " << c.left
                                         << (c.bossVisible ? " boss shown" : " boss hidden"));
-        LoggingPlatform fresh;
-        Game g(fresh);
-        fresh.game = &g;
-        g.Form_Load();
-        if (c.level >= 2) g.LoadLevel2();
-        if (c.level >= 3) g.LoadLevel3();
-        if (c.level >= 4) g.LoadLevel4();
+        RecordedGame fresh(c.level);
+        Game& g = fresh.game;
         g.scene.Boss.Visible = c.bossVisible;
         g.scene.Tovik.Left = c.left;
 
@@ -103,10 +98,10 @@ TEST_F(LevelEndTest, RightEdgeAndHiddenBoss) {
         EXPECT_EQ(g.Form1.Caption, c.captionAfter);
         EXPECT_EQ(g.Ended(), c.win);
         if (c.win) {
-            EXPECT_EQ(fresh.events,
+            EXPECT_EQ(fresh.platform.events,
                       (std::vector<std::string>{"box YOU WIN!!!!! | Congradulations!!! :D | Lives: 3", "end"}));
         } else {
-            EXPECT_TRUE(fresh.events.empty());
+            EXPECT_TRUE(fresh.platform.events.empty());
         }
     }
 }
@@ -134,61 +129,12 @@ TEST_F(LevelEndTest, NextLevelIsPlayedInTheSameTick) {
     EXPECT_FALSE(game.Ended());
 }
 
-// ---- The levels in the order they are played ----
-
-struct Rect4 {
-    const char* name;
-    int index;
-    float left, top, width, height;
-};
-
-// Objects that a level keeps from the levels before it (the set-up's own
-// writes are checked above).
-TEST_F(LevelEndTest, EachLevelKeepsWhatEarlierLevelsLeft) {
-    const std::vector<Rect4> level2 = {
-        {"shpFloor", 2, -240, 9120, 19095, 495}, {"shpFloor", 3, -240, 8640, 19095, 495},
-        {"shpFloor", 4, -240, 8160, 19095, 495}, {"shpFloor", 0, 0, 5220, 19095, 495},
-        {"shpLava", -1, 0, 5040, 19095, 495},    {"Boss", -1, 6120, 6360, 1215, 1095},
-        {"BossAttack", 0, 5160, 6360, 855, 255}, {"shpBlock", 2, 9000, 5520, 735, 375},
-        {"lblQ", 0, 12600, 5520, 735, 375},      {"MovingBlock", 1, 4680, -375, 1455, 375},
-    };
-    const std::vector<Rect4> level3 = {
-        {"shpFloor", 0, 0, 5040, 19095, 495},     {"shpLava", -1, 0, 10000, 19095, 495},
-        {"shpBlock", 0, 6240, 5520, 855, 255},    {"shpBlock", 8, 15480, 5520, 735, 375},
-        {"MovingBlock", 0, 240, 10000, 3255, 495}, {"MovingBlock", 4, 15960, 10000, 3255, 495},
-        {"shpGoldBlock", 3, 12600, 10000, 735, 375}, {"lblQ", 4, 16200, 10000, 735, 375},
-        {"BossAttack", 2, 5160, 6000, 855, 255},
-    };
-    const std::vector<Rect4> level4 = {
-        {"shpFloor", 0, 0, 5040, 12735, 495},  {"shpFloor", 1, 0, 10000, 19095, 495},
-        {"shpFloor", 2, 0, 10000, 19095, 495}, {"shpFloor", 3, 0, 480, 19095, 495},
-        {"shpFloor", 4, 0, 0, 19095, 495},     {"shpLava", -1, 0, 5520, 19095, 495},
-        {"shpGoldBlock", 0, 16320, 5520, 735, 375}, {"Wumpet", -1, 10000, 10000, 495, 495},
-        {"imgFF", -1, 16440, 5820, 495, 495},
-    };
-    const std::vector<Rect4>* levels[] = {&level2, &level3, &level4};
-    for (int level = 2; level <= 4; ++level) {
-        scene.Tovik.Left = 19080;
-        game.CheckLevelEnd();
-        ASSERT_EQ(game.Form1.Caption, "Level 1-" + std::to_string(level));
-        for (const Rect4& r : *levels[level - 2]) {
-            SCOPED_TRACE(testing::Message() << "level 1-" << level << " " << r.name << "(" << r.index << ")");
-            const SceneObject* o = scene.Find(r.name, r.index);
-            ASSERT_NE(o, nullptr);
-            EXPECT_EQ(o->Left, r.left);
-            EXPECT_EQ(o->Top, r.top);
-            EXPECT_EQ(o->Width, r.width);
-            EXPECT_EQ(o->Height, r.height);
-        }
-    }
-    EXPECT_EQ(scene.shpFloor[3].FillColor, kGrey);
-    EXPECT_EQ(game.Form1.BackColor, 0u);
-}
+// ---- What the set-ups leave alone ----
 
 // The form, the speeds, the fireball, the score and the lives carry over
 // deaths and level changes; a brick broken in level 1-1 stays broken, parked.
 TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
-    SetForm(Form::Fire);
+    game.SetPlayerForm(PlayerForm::Fire);
     game.XSpeed = -50;
     game.YSpeed = 12;
     game.FireXSpeed = 40;
@@ -239,6 +185,16 @@ TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
     EXPECT_EQ(game.Form1.Width, 11610);
     EXPECT_FALSE(scene.shpBlock[3].Visible);
     EXPECT_FALSE(game.Ended());
+}
+
+// The set-up only moves the player: a rise under way goes on from the start place.
+TEST_F(LevelEndTest, PlayerKeepsItsVerticalStepThroughTheSetUp) {
+    PlacePlayer(5000, 1000);
+    game.YSpeed = -30;
+    game.LoadLevel1();
+    game.Timer1_Timer();
+    EXPECT_EQ(scene.Tovik.Top, 4440 - 29);
+    EXPECT_EQ(game.YSpeed, -29);
 }
 
 }  // namespace

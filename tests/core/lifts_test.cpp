@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
 
-class LiftCycleTest : public PlayTest, public ::testing::WithParamInterface<std::pair<float, int>> {};
+class LiftCycleTest : public GameTest, public ::testing::WithParamInterface<std::pair<float, int>> {};
 
 // From -375 the first call wraps to T + 5520; the lifts then rise 30 a call
 // down to T and wrap on the next. Only for T = 30 do they reach 0 below T,
@@ -67,13 +67,13 @@ TEST_F(LiftCycleTest, WrapTestInOtherLevels) {
 
 // ---- The player against the platforms ----
 
-class PlatformContactTest : public PlayTest {
+class PlatformContactTest : public GameTest {
 protected:
     // Level 1-2 with the lifts halfway up and everything else left as loaded.
     PlatformContactTest() {
         EnterLevel(2);
         for (int i = 1; i <= 3; ++i) scene.MovingBlock[i].Top = 3000;
-        SetForm(Form::Small);
+        game.SetPlayerForm(PlayerForm::Small);
     }
 };
 
@@ -136,9 +136,9 @@ TEST_F(PlatformContactTest, PlayerAtTheEdgeIsNotLifted) {
 
 // The start of level 1-2 overlaps the top of MovingBlock(0) (top 3480).
 TEST_F(PlatformContactTest, StartOfLevel12LandsOnTheFirstPlatform) {
-    for (Form form : {Form::Small, Form::Big}) {
+    for (PlayerForm form : {PlayerForm::Small, PlayerForm::Big}) {
         SCOPED_TRACE(FormName(form));
-        SetForm(form);
+        game.SetPlayerForm(form);
         game.LoadLevel2();
         game.YSpeed = 5;
         game.CheckMovingBlocks();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LevelWrites.h"
-#include "PlayFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
@@ -40,7 +40,7 @@ const LoseLifeCase kLoseLife[] = {
 
 void PrintTo(const LoseLifeCase& c, std::ostream* os) { *os << c.name; }
 
-class LoseLifeTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<LoseLifeCase, bool>> {};
+class LoseLifeTest : public GameTest, public ::testing::WithParamInterface<std::tuple<LoseLifeCase, bool>> {};
 
 TEST_P(LoseLifeTest, LowersLivesThenRestartsOrEnds) {
     const auto& [c, visible] = GetParam();
@@ -54,8 +54,8 @@ TEST_P(LoseLifeTest, LowersLivesThenRestartsOrEnds) {
     Writes writes;
     if (c.livesAfter != nullptr) writes.push_back(W("lblMessage.Caption", c.livesAfter));
     writes += c.setUp();
+    if (c.gameOver) writes.push_back(W("Ended", true));
     ExpectOnlyWrites(before, Record(game), writes);
-    EXPECT_EQ(game.Ended(), c.gameOver);
     if (c.gameOver) {
         // The label already reads "Lives: 0" while the box is open.
         EXPECT_EQ(platform.events, (std::vector<std::string>{"box Game Over | You Lose | Lives: 0", "end"}));
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoseLifeTest, ::testing::Combine(::testing::Valu
 
 // ---- Deaths inside the tick ----
 
-class DeathTickTest : public PlayTest {};
+class DeathTickTest : public GameTest {};
 
 // Three deaths by the Wumpet in level 1-1. After the first two the tick goes
 // on with the restarted level: the fireball waiting at the Wumpet's start
@@ -85,7 +85,7 @@ TEST_F(DeathTickTest, ThreeLivesThenGameOver) {
     for (int death = 0; death < 3; ++death) {
         SCOPED_TRACE(testing::Message() << "death " << death + 1);
         // Small player on the ground; the Wumpet walks into it from the right.
-        SetForm(Form::Small);
+        game.SetPlayerForm(PlayerForm::Small);
         PlacePlayer(4520, 4425);
         game.XSpeed = 0;
         game.YSpeed = 0;
@@ -126,7 +126,7 @@ TEST_F(DeathTickTest, ThreeLivesThenGameOver) {
 // on it at the left end of the hall.
 TEST_F(DeathTickTest, DeathInLevel13KeepsTheHeight) {
     EnterLevel(3);
-    SetForm(Form::Small);
+    game.SetPlayerForm(PlayerForm::Small);
     Ticks(1);
     PlacePlayer(9520, 4425);  // the Wumpet (10000) walks into it
     game.YSpeed = 0;

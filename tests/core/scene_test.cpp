@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "GameFixture.h"
+#include "support/GameTest.h"
 #include "scene/Convert.h"
 #include "scene/Rect.h"
 
@@ -22,8 +22,8 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 
 // --- Catalogue -------------------------------------------------------------
 
-constexpr OleColor kGreen = 0x0000FF00, kFloorGreen = 0x0000C000, kOrange = 0x000080FF, kRed = 0x000000FF,
-                   kBrown = 0x00004080, kYellow = 0x0000FFFF, kCyan = 0x00FFFF00;
+// The lifts wear the fire power's orange, the lava the fireball's red.
+constexpr OleColor kGreen = 0x0000FF00, kFloorGreen = 0x0000C000, kBrown = 0x00004080, kCyan = 0x00FFFF00;
 
 struct CatalogueRow {
     const char* name;

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "GameFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(FloorTest, FallingPlayerLandsInTheSameTick) {
 }
 
 TEST_F(FloorTest, BigPlayerLandsWithItsOwnHeight) {
-    MakeBig();
+    game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(2520, 4180);
     game.YSpeed = 9;
     game.Timer1_Timer();
@@ -165,41 +165,28 @@ TEST_F(FloorTest, TiesAtACornerLandOrBump) {
 // Level 1-1 bricks: 0 at 6240, 3840 (855 x 255); 2 to 8 in a row at top
 // 3480 (735 x 375, underside 3855), e.g. 2 at 9000, 5 at 13320, 6 at 14040.
 
-enum class Form { Small, Big, Fire, Odd };
-
-class BrickTest : public GameTest {
-protected:
-    void SetForm(Form form) {
-        switch (form) {
-        case Form::Small: break;
-        case Form::Big: MakeBig(); break;
-        case Form::Fire: MakeFire(); break;
-        case Form::Odd:
-            scene.Tovik.Width = 615;
-            scene.Tovik.Height = 615;
-            break;
-        }
-    }
-};
+class BrickTest : public GameTest {};
 
 TEST_F(BrickTest, BumpFromBelowBreaksForBigAndStopsForSmall) {
     const struct {
         const char* what;
-        Form form;
+        float width, height;
+        OleColor fireball;
         bool breaks;
         bool stops;
     } cases[] = {
-        {"small", Form::Small, false, true},
-        {"big", Form::Big, true, true},
-        {"fire", Form::Fire, true, true},
-        {"neither size", Form::Odd, false, false},
+        {"small", 495, 615, kRed, false, true},
+        {"big", 615, 855, kRed, true, true},
+        {"fire", 615, 855, kOrange, true, true},
+        {"small with the fire colour", 495, 615, kOrange, false, true},
+        {"neither size", 615, 615, kOrange, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         game.LoadLevel1();
-        scene.Tovik.Width = 495;
-        scene.Tovik.Height = 615;
-        SetForm(c.form);
+        scene.Tovik.Width = c.width;
+        scene.Tovik.Height = c.height;
+        scene.Fireball.FillColor = c.fireball;
         scene.lblScore.Caption = "0";
         PlacePlayer(9050, 3850);  // 5 into brick 2's underside, clear of brick 3
         game.YSpeed = -20;
@@ -222,7 +209,7 @@ TEST_F(BrickTest, BumpFromBelowBreaksForBigAndStopsForSmall) {
 }
 
 TEST_F(BrickTest, TwoBrokenBricksScoreOneHundred) {
-    MakeBig();
+    game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(9050, 3850);
     game.CheckBlocks();
     PlacePlayer(10500, 3850);  // under brick 4 alone
@@ -233,22 +220,20 @@ TEST_F(BrickTest, TwoBrokenBricksScoreOneHundred) {
 
 TEST_F(BrickTest, JointOfTwoBricksBumpsOnlyTheLowerIndex) {
     // Bricks 5 (13320..14055) and 6 (14040..14775) share 15 twips.
-    for (Form form : {Form::Big, Form::Small}) {
-        SCOPED_TRACE(form == Form::Big ? "big" : "small");
+    for (PlayerForm form : {PlayerForm::Big, PlayerForm::Small}) {
+        SCOPED_TRACE(FormName(form));
         game.LoadLevel1();
-        scene.Tovik.Width = 495;
-        scene.Tovik.Height = 615;
-        SetForm(form);
+        game.SetPlayerForm(form);
         scene.lblScore.Caption = "0";
         PlacePlayer(13800, 3850);  // over the joint, 5 into both undersides
         game.YSpeed = -20;
         game.CheckBlocks();
-        EXPECT_EQ(scene.shpBlock[5].Visible, form != Form::Big);
+        EXPECT_EQ(scene.shpBlock[5].Visible, form != PlayerForm::Big);
         EXPECT_TRUE(scene.shpBlock[6].Visible);
         EXPECT_EQ(scene.shpBlock[6].Left, 14040);
         EXPECT_EQ(scene.Tovik.Top, 3855);
         EXPECT_EQ(game.YSpeed, 0);
-        EXPECT_EQ(scene.lblScore.Caption, form == Form::Big ? "50" : "0");
+        EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Big ? "50" : "0");
     }
 }
 
@@ -272,7 +257,7 @@ TEST_F(BrickTest, LandingAndSideContact) {
 }
 
 TEST_F(BrickTest, BrokenBrickStaysSolidWhereItNowStands) {
-    MakeBig();
+    game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(6300, 4090);  // 5 into brick 0's underside (4095)
     game.CheckBlocks();
     ASSERT_FALSE(scene.shpBlock[0].Visible);

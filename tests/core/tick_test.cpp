@@ -1,6 +1,6 @@
 // The moving steps of the tick.
 
-#include "GameFixture.h"
+#include "support/GameTest.h"
 
 namespace hopwick::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "GameFixture.h"
 #include "frame/Frame.h"
+#include "support/GameTest.h"
 
 namespace hopwick {
 

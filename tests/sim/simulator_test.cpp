@@ -120,8 +120,7 @@ TEST(SimDump, ListsEveryTargetInOrder) {
     Scene scene;
     std::vector<std::string> expectedTargets;
     for (const SceneObject* object : scene.DrawOrder()) {
-        std::string name(object->Name);
-        if (object->Index >= 0) name += "(" + std::to_string(object->Index) + ")";
+        const std::string name = QualifiedName(*object);
         std::vector<std::string> attributes = {"Left", "Top", "Width", "Height", "Visible"};
         switch (object->Kind) {
         case ObjectKind::Shape: attributes.push_back("FillColor"); break;

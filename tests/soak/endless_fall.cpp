@@ -15,16 +15,9 @@
 
 #include "game/Game.h"
 #include "scene/Rect.h"
+#include "support/RecordingPlatform.h"
 
 namespace {
-
-class NullPlatform : public hopwick::Platform {
-public:
-    void ShowMessage(std::string_view, std::string_view) override { ++messages; }
-    void EndProgram() override {}
-    float WindowTop() const override { return 0; }
-    int messages = 0;
-};
 
 int Fail(long long tick, const std::string& what) {
     std::fprintf(stderr, "endless fall: tick %lld: %s\n", tick, what.c_str());
@@ -40,7 +33,7 @@ int main(int argc, char** argv) {
     // Past this many ticks the player's top is beyond 2^31 twips.
     constexpr long long kFarBelow = 100'000;
 
-    NullPlatform platform;
+    hopwick::test::RecordingPlatform platform;
     hopwick::Game game(platform);
     game.Form_Load();
     auto& tovik = game.scene.Tovik;
@@ -65,8 +58,8 @@ int main(int argc, char** argv) {
         if (tick > kFarBelow && hopwick::ObjectRect(tovik).top != kFar) {
             return Fail(tick, "the player's top edge does not saturate");
         }
-        if (game.Ended() || platform.messages != 0 || game.scene.lblMessage.Caption != "Lives: 3" ||
-            game.Form1.Caption != "Level 1-1" || tovik.Width != 495) {
+        if (game.Ended() || !platform.events.empty() || game.LivesLeft() != 3 || game.CurrentLevel() != 1 ||
+            game.CurrentPlayerForm() != hopwick::PlayerForm::Small) {
             return Fail(tick, "the falling player met something");
         }
     }

@@ -21,49 +21,18 @@
 #include <type_traits>
 
 #include "game/Game.h"
+#include "support/RecordingPlatform.h"
 
 namespace {
 
 using hopwick::Game;
 using hopwick::SceneObject;
 
-class SoakPlatform : public hopwick::Platform {
-public:
-    void ShowMessage(std::string_view title, std::string_view) override {
-        if (title == "Game Over") ++gameOvers;
-        else if (title == "YOU WIN!!!!!") ++wins;
-        else ++helpBoxes;
-    }
-    void EndProgram() override { ++ends; }
-    float WindowTop() const override { return windowTop; }
-
-    long long gameOvers = 0, wins = 0, helpBoxes = 0, ends = 0;
-    float windowTop = 0;
-};
-
 bool OneOf(int value, std::initializer_list<int> allowed) {
     for (int a : allowed) {
         if (value == a) return true;
     }
     return false;
-}
-
-// 0 to 3 for "Level 1-1" to "Level 1-4", -1 for anything else.
-int LevelIndex(std::string_view caption) {
-    constexpr std::string_view kLevels[] = {"Level 1-1", "Level 1-2", "Level 1-3", "Level 1-4"};
-    for (int i = 0; i < 4; ++i) {
-        if (caption == kLevels[i]) return i;
-    }
-    return -1;
-}
-
-// 3 to 0 for "Lives: 3" to "Lives: 0", -1 for anything else.
-int Lives(std::string_view caption) {
-    constexpr std::string_view kLives[] = {"Lives: 0", "Lives: 1", "Lives: 2", "Lives: 3"};
-    for (int i = 0; i < 4; ++i) {
-        if (caption == kLives[i]) return i;
-    }
-    return -1;
 }
 
 bool IsPlainDecimal(std::string_view text) {
@@ -87,12 +56,9 @@ static_assert(std::is_same_v<decltype(Game::XSpeed), std::int16_t> &&
 // Empty when the state is sound, else what is wrong.
 std::string CheckInvariants(const Game& game) {
     const auto& s = game.scene;
-    const bool small = s.Tovik.Width == 495 && s.Tovik.Height == 615 && s.Fireball.FillColor == 255;
-    const bool big = s.Tovik.Width == 615 && s.Tovik.Height == 855 && s.Fireball.FillColor == 255;
-    const bool fire = s.Tovik.Width == 615 && s.Tovik.Height == 855 && s.Fireball.FillColor == 33023;
-    if (!small && !big && !fire) return "the player's form is none of the three";
-    if (Lives(s.lblMessage.Caption) < 0) return "lives caption " + s.lblMessage.Caption;
-    if (LevelIndex(game.Form1.Caption) < 0) return "level caption " + game.Form1.Caption;
+    if (!game.CurrentPlayerForm()) return "the player's form is none of the three";
+    if (game.LivesLeft() < 0) return "lives caption " + s.lblMessage.Caption;
+    if (game.CurrentLevel() == hopwick::kNoLevel) return "level caption " + game.Form1.Caption;
     if (!IsPlainDecimal(s.lblScore.Caption)) return "score caption " + s.lblScore.Caption;
     for (const SceneObject* object : s.DrawOrder()) {
         for (float value : {object->Left, object->Top, object->Width, object->Height}) {
@@ -153,14 +119,13 @@ int main(int argc, char** argv) {
     // down, and as far as a window's pixel position times 15 can go.
     static constexpr float kFarTops[] = {30, -405, -404, -9000, 300'000, -300'000, 3.2e10f, -3.2e10f};
 
-    SoakPlatform platform;
+    hopwick::test::RecordingPlatform platform;
     auto game = std::make_unique<Game>(platform);
     game->Form_Load();
     Fingerprint fingerprint;
     long long ticks = 0, keyEvents = 0, menuCommands = 0, biggestBurst = 0, games = 1, exits = 0;
     long long levelChanges = 0, deaths = 0;
-    long long reached[4] = {1, 0, 0, 0};  // games that got to each level
-    int deepest = 0;
+    long long reached[hopwick::kLevelCount + 1] = {0, 1, 0, 0, 0};  // games that got to each level
 
     while (ticks < totalTicks) {
         // Mostly a few events between ticks, now and then a burst of thousands.
@@ -189,8 +154,8 @@ int main(int argc, char** argv) {
         if (random() % 200000 == 0) platform.windowTop = kFarTops[random() % std::size(kFarTops)];
 
         if (!game->Ended()) {
-            const int livesBefore = Lives(game->scene.lblMessage.Caption);
-            const int levelBefore = LevelIndex(game->Form1.Caption);
+            const int livesBefore = game->LivesLeft();
+            const int levelBefore = game->CurrentLevel();
             const double scoreBefore = std::strtod(game->scene.lblScore.Caption.c_str(), nullptr);
             game->Timer1_Timer();
             ++ticks;
@@ -201,8 +166,8 @@ int main(int argc, char** argv) {
             }
             // Within one game lives only go down, one at a time, levels only
             // up, one at a time, and the score never falls.
-            const int lives = Lives(game->scene.lblMessage.Caption);
-            const int level = LevelIndex(game->Form1.Caption);
+            const int lives = game->LivesLeft();
+            const int level = game->CurrentLevel();
             const char* wrong = nullptr;
             if (lives > livesBefore || lives < livesBefore - 1) wrong = "the lives jumped";
             else if (level < levelBefore || level > levelBefore + 1) wrong = "the level jumped";
@@ -224,24 +189,22 @@ int main(int argc, char** argv) {
             game = std::make_unique<Game>(platform);
             game->Form_Load();
             ++games;
-            ++reached[0];
+            ++reached[1];
         }
     }
     fingerprint.Add(*game);
-    for (int i = 0; i < 4; ++i) {
-        if (reached[i] > 0) deepest = i;
-    }
+    const long long gameOvers = platform.Boxes("Game Over");
+    const long long wins = platform.Boxes("YOU WIN!!!!!");
 
     std::printf("soak: seed %u: %lld ticks, %lld key events (bursts up to %lld between two ticks), %lld menu commands\n",
                 seed, ticks, keyEvents, biggestBurst, menuCommands);
     std::printf("soak: %lld games: %lld game overs, %lld wins, %lld exits; %lld deaths, %lld level changes; "
                 "games reaching level 1-1..1-4: %lld %lld %lld %lld\n",
-                games, platform.gameOvers, platform.wins, exits, deaths, levelChanges, reached[0], reached[1],
-                reached[2], reached[3]);
+                games, gameOvers, wins, exits, deaths, levelChanges, reached[1], reached[2], reached[3], reached[4]);
     std::printf("soak: final state fingerprint %016llx\n", static_cast<unsigned long long>(fingerprint.value()));
 
     if (totalTicks >= 100'000) {
-        const bool covered = deepest == 3 && deaths > 0 && platform.gameOvers > 0 && platform.wins > 0 && exits > 0;
+        const bool covered = reached[hopwick::kLevelCount] > 0 && deaths > 0 && gameOvers > 0 && wins > 0 && exits > 0;
         if (!covered) {
             std::fprintf(stderr, "soak: the run missed part of the game (a level, a death, a game over, a win or an exit)\n");
             return 1;

@@ -353,9 +353,7 @@ TEST(WindowKeys, ArrowsAndSpaceReachTheGameAsTheirKeyCodes) {
     EXPECT_EQ(game.YSpeed, -50);
 
     // The space bar throws a fireball in the fire form.
-    game.scene.Tovik.Width = 615;
-    game.scene.Tovik.Height = 855;
-    game.scene.Fireball.FillColor = 33023;
+    game.SetPlayerForm(PlayerForm::Fire);
     ASSERT_FALSE(game.scene.Fireball.Visible);
     QTest::keyClick(&form, Qt::Key_Space);
     EXPECT_TRUE(game.scene.Fireball.Visible);

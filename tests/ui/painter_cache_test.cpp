@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
+#include "support/RecordingPlatform.h"
 #include "ui/Render.h"
 
 namespace hopwick {
@@ -40,7 +40,7 @@ TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
         {"another level", [](Game& g) { g.LoadLevel3(); }},
     };
 
-    test::QuietPlatform platform;
+    test::RecordingPlatform platform;
     Game game(platform);
     game.Form_Load();
     ScenePainter kept;

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
 #include "sim/RenderPng.h"
+#include "support/RecordingPlatform.h"
 #include "ui/Render.h"
 
 namespace hopwick {
@@ -42,7 +42,7 @@ protected:
         object.Visible = true;
     }
 
-    test::QuietPlatform platform;
+    test::RecordingPlatform platform;
     Game game{platform};
     ScenePainter painter;
 };
@@ -75,7 +75,7 @@ TEST(PainterOrder, AnObjectEarlierInDrawOrderCoversALaterOne) {
     };
     ScenePainter painter;
     for (const Case& c : cases) {
-        test::QuietPlatform platform;
+        test::RecordingPlatform platform;
         Game game(platform);
         game.Form_Load();
         for (SceneObject* object : {game.scene.Find(c.upper, c.upperIndex), game.scene.Find(c.lower, c.lowerIndex)}) {

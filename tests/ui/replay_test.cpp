@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Fakes.h"
 #include "WindowTestSupport.h"
 #include "sim/Playback.h"
 #include "sim/Recorder.h"
 #include "sim/Simulator.h"
+#include "support/RecordingPlatform.h"
 #include "ui/GameWindow.h"
 #include "ui/Replay.h"
 
@@ -36,7 +36,7 @@ sim::Playback ReadPlayback(const std::string& script) {
 
 // The state the simulator reaches on the same script, as dump prints it.
 std::string SimulatorsFinalDump(const std::string& script) {
-    test::QuietPlatform platform;
+    test::RecordingPlatform platform;
     Game game(platform);
     game.Form_Load();
     float windowTop = 0;

@@ -13,11 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,49 +23,15 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "support/RecordingPlatform.h"
+#include "support/StateRecord.h"
 #include "ui/GameWindow.h"
 
 namespace hopwick {
 namespace {
 
-using State = std::map<std::string, std::string>;
-
-// Everything the game holds, by target name, for comparing two moments.
-State Snapshot(const Game& game) {
-    State state;
-    const auto put = [&](const std::string& name, const auto& value) {
-        std::ostringstream text;
-        text.precision(9);
-        text << value;
-        state[name] = text.str();
-    };
-    for (const SceneObject* o : game.scene.DrawOrder()) {
-        std::string name(o->Name);
-        if (o->Index >= 0) name += "(" + std::to_string(o->Index) + ")";
-        put(name + ".Left", o->Left);
-        put(name + ".Top", o->Top);
-        put(name + ".Width", o->Width);
-        put(name + ".Height", o->Height);
-        put(name + ".Visible", o->Visible);
-        put(name + ".FillColor", o->FillColor);
-        put(name + ".Caption", o->Caption);
-        put(name + ".BackColor", o->BackColor);
-        put(name + ".Picture", static_cast<int>(o->Picture));
-    }
-    put("Form1.Caption", game.Form1.Caption);
-    put("Form1.BackColor", game.Form1.BackColor);
-    put("Form1.Width", game.Form1.Width);
-    put("Form1.ScaleHeight", game.Form1.ScaleHeight);
-    put("XSpeed", game.XSpeed);
-    put("YSpeed", game.YSpeed);
-    put("FireYSpeed", game.FireYSpeed);
-    put("AttackSpeed", game.AttackSpeed);
-    put("FireXSpeed", game.FireXSpeed);
-    put("BossJumpHits", game.BossJumpHits);
-    put("BossFireHits", game.BossFireHits);
-    put("Ended", game.Ended());
-    return state;
-}
+using test::Record;
+using State = test::StateRecord;
 
 // The targets whose values differ between two snapshots.
 std::vector<std::string> Changed(const State& before, const State& after) {
@@ -103,7 +67,7 @@ struct Intruders {
 
 void Intrude(GameWindow& form, Intruders& seen) {
     seen.ticksBefore = form.tickCount();
-    seen.stateBefore = Snapshot(form.game());
+    seen.stateBefore = Record(form.game());
     seen.endedInside = false;
     for (int round = 0; round < 10; ++round) {
         QTest::qWait(15);  // about one tick's time, with the event loop running
@@ -116,7 +80,7 @@ void Intrude(GameWindow& form, Intruders& seen) {
         seen.endedInside = seen.endedInside || form.game().Ended();
     }
     seen.ticksAfter = form.tickCount();
-    seen.stateAfter = Snapshot(form.game());
+    seen.stateAfter = Record(form.game());
 }
 
 void ExpectNothingRan(const Intruders& seen) {
@@ -204,24 +168,14 @@ TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
     Game& game = form.game();
     // In the fire form the space bar moves the fireball too.
-    game.scene.Tovik.Width = 615;
-    game.scene.Tovik.Height = 855;
-    game.scene.Fireball.FillColor = 33023;
+    game.SetPlayerForm(PlayerForm::Fire);
 
     // The same events straight into the core, as the window should pass them.
-    class Quiet final : public Platform {
-        void ShowMessage(std::string_view, std::string_view) override {}
-        void EndProgram() override {}
-        float WindowTop() const override { return 0; }
-    } quiet;
+    test::RecordingPlatform quiet;
     Game expected(quiet);
-    expected.scene = game.scene;
-    expected.Form1 = game.Form1;
-    expected.XSpeed = game.XSpeed, expected.YSpeed = game.YSpeed, expected.FireYSpeed = game.FireYSpeed;
-    expected.AttackSpeed = game.AttackSpeed, expected.FireXSpeed = game.FireXSpeed;
-    expected.BossJumpHits = game.BossJumpHits, expected.BossFireHits = game.BossFireHits;
+    test::CopyState(game, expected);
 
-    const State before = Snapshot(game);
+    const State before = Record(game);
     const std::uint64_t ticks = form.tickCount();
     constexpr int kKeys[] = {Qt::Key_Left,  Qt::Key_Right,  Qt::Key_Up,    Qt::Key_Space, Qt::Key_Down,
                              Qt::Key_A,     Qt::Key_Return, Qt::Key_Shift, Qt::Key_F,     Qt::Key_unknown};
@@ -249,8 +203,8 @@ TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
     }
     ASSERT_EQ(form.tickCount(), ticks) << "a tick ran inside the burst";
 
-    const State after = Snapshot(game);
-    EXPECT_EQ(after, Snapshot(expected));
+    const State after = Record(game);
+    EXPECT_EQ(after, Record(expected));
     const std::set<std::string> keyTargets = {"XSpeed",       "YSpeed",      "FireXSpeed",       "FireYSpeed",
                                               "Tovik.Picture", "Fireball.Left", "Fireball.Top", "Fireball.Visible"};
     for (const std::string& name : Changed(before, after)) EXPECT_TRUE(keyTargets.contains(name)) << name;
@@ -259,23 +213,6 @@ TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
     // And the game ticks on.
     EXPECT_TRUE(WaitFor([&] { return form.tickCount() > ticks + 3; }));
     EXPECT_FALSE(game.Ended());
-}
-
-// A platform that stands where it is told, for the core run beside the window.
-class StandsAt final : public Platform {
-public:
-    void ShowMessage(std::string_view, std::string_view) override {}
-    void EndProgram() override {}
-    float WindowTop() const override { return top; }
-    float top = 0;
-};
-
-void CopyState(const Game& from, Game& to) {
-    to.scene = from.scene;
-    to.Form1 = from.Form1;
-    to.XSpeed = from.XSpeed, to.YSpeed = from.YSpeed, to.FireYSpeed = from.FireYSpeed;
-    to.AttackSpeed = from.AttackSpeed, to.FireXSpeed = from.FireXSpeed;
-    to.BossJumpHits = from.BossJumpHits, to.BossFireHits = from.BossFireHits;
 }
 
 // The lifts' common Top after `ticks` ticks of level 1-2 with the window
@@ -310,10 +247,10 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
 
     Game& game = form.game();
     game.LoadLevel2();
-    StandsAt there;
-    there.top = top;
+    test::RecordingPlatform there;
+    there.windowTop = top;
     Game expected(there);
-    CopyState(game, expected);
+    test::CopyState(game, expected);
     // Long enough for two wraps wherever the first one comes.
     const int ticks = 185 * 2 + static_cast<int>((top > -405 ? 0 : -top) / 30) + 2;
     for (int i = 1; i <= ticks; ++i) {
@@ -322,7 +259,7 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
         ASSERT_EQ(game.scene.MovingBlock[1].Top, LiftTopAfter(i, top)) << "tick " << i;
         ASSERT_EQ(game.scene.MovingBlock[3].Top, game.scene.MovingBlock[1].Top) << "tick " << i;
     }
-    EXPECT_EQ(Snapshot(game), Snapshot(expected));
+    EXPECT_EQ(Record(game), Record(expected));
     EXPECT_EQ(game.Form1.Caption, "Level 1-2");
 }
 
@@ -340,20 +277,20 @@ TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
 TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
     GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
-    StandsAt there;
+    test::RecordingPlatform there;
     Game expected(there);
     // Ticks of the window's own timer, with the window moved between them:
     // up onto a screen above, then far down. Each tick reads the top anew.
     for (const int y : {-600, 1500}) {
         MoveTo(form, y);
-        there.top = static_cast<float>(y) * 15;
-        ASSERT_EQ(form.WindowTop(), there.top);
+        there.windowTop = static_cast<float>(y) * 15;
+        ASSERT_EQ(form.WindowTop(), there.windowTop);
         form.game().LoadLevel2();
-        CopyState(form.game(), expected);
+        test::CopyState(form.game(), expected);
         const std::uint64_t start = form.tickCount();
         ASSERT_TRUE(WaitFor([&] { return form.tickCount() >= start + 40; }));
         for (std::uint64_t i = start; i < form.tickCount(); ++i) expected.Timer1_Timer();
-        EXPECT_EQ(Snapshot(form.game()), Snapshot(expected)) << "window top " << y;
+        EXPECT_EQ(Record(form.game()), Record(expected)) << "window top " << y;
     }
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+
+// The fixture and the checks the GoogleTest tests share.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "support/Games.h"
+#include "support/RecordingPlatform.h"
+#include "support/StateRecord.h"
+
+namespace hopwick {
+
+inline void PrintTo(PlayerForm form, std::ostream* os) { *os << test::FormName(form); }
+
+namespace test {
+
+inline void PrintTo(Place place, std::ostream* os) { *os << PlaceName(place); }
+
+// Colours as the tests expect them, written out rather than taken from the
+// game's palette, so that a wrong palette entry fails a test.
+inline constexpr OleColor kRed = 255;       // the fireball
+inline constexpr OleColor kOrange = 33023;  // the fireball with fire power
+inline constexpr OleColor kYellow = 0x0000FFFF;
+inline constexpr OleColor kUsedYellow = 0x0000C0C0;
+inline constexpr OleColor kGrey = 0x00808080;
+
+// A game as the program starts it, Form_Load run, on a recording platform.
+class GameTest : public ::testing::Test {
+protected:
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) game.Timer1_Timer();
+    }
+    void EnterLevel(int level) { test::EnterLevel(game, level); }
+    // Puts the player at (left, top) in its current size.
+    void PlacePlayer(float left, float top) {
+        scene.Tovik.Left = left;
+        scene.Tovik.Top = top;
+    }
+    // Puts the enemies, the boss and its volley out of reach of everything in play.
+    void ParkOpponents() {
+        float top = 20000;
+        for (SceneObject* o : {&scene.Wumpet, &scene.Zorbin, &scene.Boss, &scene.BossAttack[0], &scene.BossAttack[1],
+                               &scene.BossAttack[2]}) {
+            o->Left = 0;
+            o->Top = top;
+            top += 2000;
+        }
+    }
+
+    RecordedGame recorded;
+    RecordingPlatform& platform = recorded.platform;
+    Game& game = recorded.game;
+    Scene& scene = game.scene;
+};
+
+// Every field of `after` equals `before`, except the written ones, which hold
+// the written values (a later write of a key wins).
+inline void ExpectOnlyWrites(const StateRecord& before, const StateRecord& after, const Writes& writes) {
+    StateRecord expected = before;
+    for (const Write& w : writes) {
+        ASSERT_TRUE(expected.contains(w.key)) << "no such field " << w.key;
+        expected[w.key] = w.value;
+    }
+    ASSERT_EQ(after.size(), expected.size());
+    for (const auto& [key, value] : expected) {
+        const std::string& got = after.at(key);
+        EXPECT_EQ(got, value) << key << (before.at(key) == value ? " was changed" : " was not written as expected");
+    }
+}
+
+}  // namespace test
+}  // namespace hopwick
