@@ -80,31 +80,6 @@ TEST_F(QuestionBlockTest, UsedBlockScoresAgainAndReleasesAgain) {
     EXPECT_FALSE(scene.imgFF.Visible);
 }
 
-TEST_F(QuestionBlockTest, LandingAndSidesLeaveTheBlockAlone) {
-    Bump(2);
-    const SceneObject& block = scene.shpGoldBlock[2];  // 11880, 3480
-    // Landing on the used block.
-    PlacePlayer(11900, 3480 - 615 + 6);
-    game.YSpeed = 6;
-    game.XSpeed = 50;
-    game.CheckQuestionBlocks();
-    EXPECT_EQ(scene.Tovik.Top, 3480 - 615);
-    EXPECT_EQ(game.YSpeed, 0);
-    EXPECT_EQ(game.XSpeed, 50);
-    // Running into a fresh block's right side.
-    PlacePlayer(16200 + 735 - 30, 3400);
-    game.YSpeed = 4;
-    game.XSpeed = -50;
-    game.CheckQuestionBlocks();
-    EXPECT_EQ(game.XSpeed, 0);
-    EXPECT_EQ(game.YSpeed, 4);
-    EXPECT_EQ(scene.Tovik.Left, 16905);
-    EXPECT_EQ(scene.shpGoldBlock[4].FillColor, kYellow);
-    EXPECT_TRUE(scene.lblQ[4].Visible);
-    EXPECT_EQ(scene.lblScore.Caption, "100");
-    EXPECT_EQ(block.FillColor, kUsedYellow);
-}
-
 TEST_F(QuestionBlockTest, HiddenLabelAndColourDoNotMakeABlockPassable) {
     scene.lblQ[3].Visible = false;
     scene.shpGoldBlock[3].Visible = false;
@@ -122,8 +97,14 @@ constexpr Place kSides[] = {Place::Above, Place::Below, Place::Right, Place::Lef
 
 class PowerUpTest : public GameTest {
 protected:
-    // Puts the player 5 twips into `item` on the given side.
-    void Touch(const SceneObject& item, Place side) {
+    // Level 1-1 afresh, with both power-ups hidden (the mushroom at 11280,
+    // 3000, the flower at 8400, 3000) and `item` shown or not; the score at 0
+    // and the player in `form` 5 twips into `item` on the given side.
+    void Meet(SceneObject& item, bool shown, PlayerForm form, Place side) {
+        game.LoadLevel1();
+        item.Visible = shown;
+        scene.lblScore.Caption = "0";
+        game.SetPlayerForm(form);
         const auto [left, top] = PlaceAgainst(item, {scene.Tovik.Width, scene.Tovik.Height}, side, 5);
         PlacePlayer(left, top);
     }
@@ -133,11 +114,7 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            game.LoadLevel1();  // mushroom hidden at 11280, 3000
-            scene.imgMushroom.Visible = true;
-            scene.lblScore.Caption = "0";
-            game.SetPlayerForm(form);
-            Touch(scene.imgMushroom, side);
+            Meet(scene.imgMushroom, true, form, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
 
@@ -159,10 +136,7 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
 TEST_F(PowerUpTest, HiddenMushroomPaysOnlyAFirePlayer) {
     for (PlayerForm form : kForms) {
         SCOPED_TRACE(FormName(form));
-        game.LoadLevel1();
-        scene.lblScore.Caption = "0";
-        game.SetPlayerForm(form);
-        Touch(scene.imgMushroom, Place::Above);
+        Meet(scene.imgMushroom, false, form, Place::Above);
         const float width = scene.Tovik.Width;
         game.CheckMushroom();
         game.CheckMushroom();
@@ -187,11 +161,7 @@ TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            game.LoadLevel1();  // flower hidden at 8400, 3000
-            scene.imgFF.Visible = true;
-            scene.lblScore.Caption = "0";
-            game.SetPlayerForm(form);
-            Touch(scene.imgFF, side);
+            Meet(scene.imgFF, true, form, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
 
@@ -215,10 +185,7 @@ TEST_F(PowerUpTest, HiddenFireFlowerDoesNothing) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            game.LoadLevel1();
-            scene.lblScore.Caption = "0";
-            game.SetPlayerForm(form);
-            Touch(scene.imgFF, side);
+            Meet(scene.imgFF, false, form, side);
             const float width = scene.Tovik.Width;
             game.CheckFireFlower();
             EXPECT_EQ(scene.Tovik.Width, width);

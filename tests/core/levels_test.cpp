@@ -3,7 +3,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "LevelWrites.h"
@@ -35,11 +34,10 @@ const SetUpCase kSetUps[] = {
 
 void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
 
-class SetUpWritesTest : public GameTest, public ::testing::WithParamInterface<std::tuple<SetUpCase, bool>> {};
+class SetUpWritesTest : public ScrambledTest<SetUpCase> {};
 
 TEST_P(SetUpWritesTest, WritesItsLayoutAndNothingElse) {
-    const auto& [c, visible] = GetParam();
-    Scramble(game, visible);
+    const SetUpCase& c = ScrambledCase();
     game.Form1.Caption = c.captionBefore;
     const StateRecord before = Record(game);
 
@@ -47,14 +45,9 @@ TEST_P(SetUpWritesTest, WritesItsLayoutAndNothingElse) {
 
     ExpectOnlyWrites(before, Record(game), c.writes());
     EXPECT_TRUE(platform.events.empty());
-    EXPECT_FALSE(game.Ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSetUps, SetUpWritesTest, ::testing::Combine(::testing::ValuesIn(kSetUps), ::testing::Bool()),
-                         [](const auto& tp) {
-                             return std::string(std::get<0>(tp.param).name) +
-                                    (std::get<1>(tp.param) ? "_FromShown" : "_FromHidden");
-                         });
+INSTANTIATE_TEST_SUITE_P(AllSetUps, SetUpWritesTest, ScrambledRuns(kSetUps), kScrambledRunName);
 
 // ---- CheckLevelEnd: the right edge at Left 19080, the win by a hidden boss ----
 

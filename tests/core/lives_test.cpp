@@ -3,7 +3,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "LevelWrites.h"
@@ -40,11 +39,10 @@ const LoseLifeCase kLoseLife[] = {
 
 void PrintTo(const LoseLifeCase& c, std::ostream* os) { *os << c.name; }
 
-class LoseLifeTest : public GameTest, public ::testing::WithParamInterface<std::tuple<LoseLifeCase, bool>> {};
+class LoseLifeTest : public ScrambledTest<LoseLifeCase> {};
 
 TEST_P(LoseLifeTest, LowersLivesThenRestartsOrEnds) {
-    const auto& [c, visible] = GetParam();
-    Scramble(game, visible);
+    const LoseLifeCase& c = ScrambledCase();
     game.Form1.Caption = c.caption;
     scene.lblMessage.Caption = c.lives;
     const StateRecord before = Record(game);
@@ -64,11 +62,7 @@ TEST_P(LoseLifeTest, LowersLivesThenRestartsOrEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoseLifeTest, ::testing::Combine(::testing::ValuesIn(kLoseLife), ::testing::Bool()),
-                         [](const auto& tp) {
-                             return std::string(std::get<0>(tp.param).name) +
-                                    (std::get<1>(tp.param) ? "_FromShown" : "_FromHidden");
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, LoseLifeTest, ScrambledRuns(kLoseLife), kScrambledRunName);
 
 // ---- Deaths inside the tick ----
 

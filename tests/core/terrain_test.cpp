@@ -51,6 +51,54 @@ TEST(ContactSideTest, DepthsBeyondSixteenBitsSaturateInsteadOfWrapping) {
     EXPECT_EQ(Contact(mover, solid), Side::Above);
 }
 
+// --- What all solid things share ---------------------------------------------
+
+struct SolidCase {
+    const char* name;
+    SceneObject& (*get)(Scene&);
+    void (Game::*check)();
+};
+
+const SolidCase kSolids[] = {
+    {"floor", [](Scene& s) -> SceneObject& { return s.shpFloor[2]; }, &Game::CheckFloors},
+    {"brick", [](Scene& s) -> SceneObject& { return s.shpBlock[0]; }, &Game::CheckBlocks},
+    {"question block", [](Scene& s) -> SceneObject& { return s.shpGoldBlock[3]; }, &Game::CheckQuestionBlocks},
+    {"platform", [](Scene& s) -> SceneObject& { return s.MovingBlock[4]; }, &Game::CheckMovingBlocks},
+};
+
+// Floors, bricks, question blocks and platforms hold the player alike from
+// above and at the sides, and nothing else changes: it lands on top, or it
+// stops running and stays where it is, partly inside.
+TEST_F(GameTest, SolidThingsHoldThePlayerAlikeFromAboveAndAtTheSides) {
+    for (const SolidCase& kind : kSolids) {
+        for (PlayerForm form : {PlayerForm::Small, PlayerForm::Big}) {
+            game.SetPlayerForm(form);
+            const float h = scene.Tovik.Height;
+            SceneObject& solid = kind.get(scene);
+            solid.Left = 5000;  // in the open, high above the ground
+            solid.Top = 1000;
+            const struct {
+                const char* side;
+                float left, top;
+                Writes writes;
+            } cases[] = {
+                {"above", 5100, 1000 - h + 6, {W("Tovik.Top", 1000 - h), W("YSpeed", 0)}},
+                {"left", 5000 - scene.Tovik.Width + 50, 1000, {W("XSpeed", 0)}},
+                {"right", 5000 + solid.Width - 50, 1000, {W("XSpeed", 0)}},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << FormName(form) << " player on a " << kind.name << "'s " << c.side);
+                PlacePlayer(c.left, c.top);
+                game.YSpeed = 6;
+                game.XSpeed = 50;
+                const StateRecord before = Record(game);
+                (game.*kind.check)();
+                ExpectOnlyWrites(before, Record(game), c.writes);
+            }
+        }
+    }
+}
+
 // --- Floors -----------------------------------------------------------------
 
 // Level 1-1 has floors 0 and 1 at 0, 5040, 19095 x 495; the others are
@@ -235,25 +283,6 @@ TEST_F(BrickTest, JointOfTwoBricksBumpsOnlyTheLowerIndex) {
         EXPECT_EQ(game.YSpeed, 0);
         EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Big ? "50" : "0");
     }
-}
-
-TEST_F(BrickTest, LandingAndSideContact) {
-    PlacePlayer(6300, 3840 - 615 + 3);
-    game.YSpeed = 4;
-    game.XSpeed = 50;
-    game.CheckBlocks();
-    EXPECT_EQ(scene.Tovik.Top, 3840 - 615);
-    EXPECT_EQ(game.YSpeed, 0);
-    EXPECT_EQ(game.XSpeed, 50);
-
-    PlacePlayer(6240 - 495 + 50, 3700);  // ran 50 into brick 0's left side
-    game.YSpeed = 6;
-    game.CheckBlocks();
-    EXPECT_EQ(game.XSpeed, 0);
-    EXPECT_EQ(game.YSpeed, 6);
-    EXPECT_EQ(scene.Tovik.Left, 5795);
-    EXPECT_EQ(scene.Tovik.Top, 3700);
-    EXPECT_TRUE(scene.shpBlock[0].Visible);
 }
 
 TEST_F(BrickTest, BrokenBrickStaysSolidWhereItNowStands) {

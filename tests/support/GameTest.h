@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include "support/Games.h"
 #include "support/RecordingPlatform.h"
@@ -53,6 +56,28 @@ protected:
     RecordingPlatform& platform = recorded.platform;
     Game& game = recorded.game;
     Scene& scene = game.scene;
+};
+
+// Runs a table of cases twice, on a game scrambled with every object shown
+// and with every object hidden, so that each write and each omission shows.
+template <typename Case>
+class ScrambledTest : public GameTest, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
+protected:
+    // Scrambles the game for this run and returns its case.
+    const Case& ScrambledCase() {
+        Scramble(game, std::get<1>(this->GetParam()));
+        return std::get<0>(this->GetParam());
+    }
+};
+
+template <typename Case, std::size_t N>
+auto ScrambledRuns(const Case (&cases)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(cases), ::testing::Bool());
+}
+
+// A run's name: its case's name, then _FromShown or _FromHidden.
+inline constexpr auto kScrambledRunName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_FromShown" : "_FromHidden");
 };
 
 // Every field of `after` equals `before`, except the written ones, which hold

@@ -12,6 +12,17 @@ RecordedGame::RecordedGame(int level) {
     EnterLevel(game, level);
 }
 
+void LoseOnTheNextTick(Game& game) {
+    game.scene.lblMessage.Caption = "Lives: 1";
+    game.scene.Tovik.Left = 4000;
+    game.scene.Tovik.Top = 5600;
+}
+
+void WinOnTheNextTick(Game& game) {
+    game.Form1.Caption = "Level 1-4";
+    game.scene.Boss.Visible = false;
+}
+
 SceneObject Box(float left, float top, float width, float height) {
     SceneObject o;
     o.Left = left;

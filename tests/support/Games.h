@@ -23,6 +23,12 @@ struct RecordedGame {
     Game game{platform};
 };
 
+// The two ways a tick ends the game, made ready for the next tick: the last
+// life lost in the lava below the view of level 1-1, or level 1-4 with the
+// boss gone.
+void LoseOnTheNextTick(Game& game);
+void WinOnTheNextTick(Game& game);
+
 // A bare object with the given rectangle.
 SceneObject Box(float left, float top, float width, float height);
 

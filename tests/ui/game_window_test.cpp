@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "support/Games.h"
 #include "ui/GameWindow.h"
 
 namespace hopwick {
@@ -497,19 +498,8 @@ TEST_P(WindowEnding, TheBoxOpensInsideATickThenTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, WindowEnding,
-    ::testing::Values(EndingCase{"GameOver",
-                                 [](Game& game) {
-                                     game.scene.lblMessage.Caption = "Lives: 1";
-                                     game.scene.Tovik.Left = 4000;  // into the lava below the view
-                                     game.scene.Tovik.Top = 5600;
-                                 },
-                                 "Game Over", "You Lose"},
-                      EndingCase{"Win",
-                                 [](Game& game) {
-                                     game.Form1.Caption = "Level 1-4";
-                                     game.scene.Boss.Visible = false;
-                                 },
-                                 "YOU WIN!!!!!", "Congradulations!!! :D"}),
+    ::testing::Values(EndingCase{"GameOver", test::LoseOnTheNextTick, "Game Over", "You Lose"},
+                      EndingCase{"Win", test::WinOnTheNextTick, "YOU WIN!!!!!", "Congradulations!!! :D"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "support/Games.h"
 #include "support/RecordingPlatform.h"
 #include "support/StateRecord.h"
 #include "ui/GameWindow.h"
@@ -142,17 +143,7 @@ TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, RobustEndingBoxes,
-    ::testing::Values(EndingCase{"GameOver",
-                                 [](Game& game) {
-                                     game.scene.lblMessage.Caption = "Lives: 1";
-                                     game.scene.Tovik.Left = 4000;  // into the lava below the view
-                                     game.scene.Tovik.Top = 5600;
-                                 }},
-                      EndingCase{"Win",
-                                 [](Game& game) {
-                                     game.Form1.Caption = "Level 1-4";
-                                     game.scene.Boss.Visible = false;
-                                 }}),
+    ::testing::Values(EndingCase{"GameOver", test::LoseOnTheNextTick}, EndingCase{"Win", test::WinOnTheNextTick}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What the key handlers write.
