@@ -7,9 +7,9 @@ namespace hopwick {
 
 namespace {
 
-// Where a player shrunk by a touch at its side is put: clear of the
-// opponent, by a gap to the right or a small player's width and a little
-// more to the left.
+// A player shrunk by a touch at its side is put clear of the opponent: a gap
+// beyond its right edge, or a small player's width and a little more before
+// its left edge.
 constexpr double kPushedRightGap = 120;
 constexpr double kPushedLeftBy = 500;
 

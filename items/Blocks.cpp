@@ -5,7 +5,7 @@ namespace hopwick {
 
 void Game::CheckBlocks() {
     CheckSolids(scene.shpBlock, [this](SceneObject& brick, std::size_t) {
-        // A head of neither size, which only a script can give, goes through.
+        // A player of neither size, which only a script can make, is not stopped.
         if (IsBig()) {  // the fire form has the big size too
             brick.Visible = false;
             brick.Left = parked::kJustLeftOfView;

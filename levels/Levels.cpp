@@ -133,7 +133,7 @@ void Game::LoadLevel4() {
     s.shpFloor[0].FillColor = palette::kCastleStone;
     s.shpFloor[1].Top = parked::kFarBelow;
     s.shpFloor[2].Top = parked::kFarBelow;
-    s.shpLava.Top = parked::kJustBelowView;
+    s.shpLava.Top = sizes::kSurface.height;  // under the floor, to catch a fall past its end
     Form1.Caption = LevelCaption(4);
     DarkenForTheCastle(s, Form1);
     Form1.Width = 11610;  // the window narrows for the boss's room

@@ -1,4 +1,4 @@
-#include <string>
+#include <string_view>
 
 #include "game/Game.h"
 
