@@ -14,9 +14,15 @@
 
 namespace hopwick {
 
+// Levels 1 to 4 are "Level 1-1" to "Level 1-4"; a caption that is none of
+// them, which only a script can set, is no level.
+inline constexpr int kLevelCount = 4;
+inline constexpr int kNoLevel = 0;
+std::string_view LevelCaption(int level);
+
 // The window's own attributes that the game reads and writes.
 struct Form1Attributes {
-    std::string Caption = "Level 1-1";
+    std::string Caption{LevelCaption(1)};
     OleColor BackColor = palette::kSky;
     float Width = sizes::kSurface.width;  // outer width in twips
     float ScaleHeight = sizes::kSurface.height;
@@ -28,12 +34,6 @@ enum KeyCode : int { kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39 
 // The player is small, big, or big with fire power. The form is kept in the
 // player's size and the fireball's colour, nowhere else.
 enum class PlayerForm : std::uint8_t { Small, Big, Fire };
-
-// Levels 1 to 4 are "Level 1-1" to "Level 1-4"; a caption that is none of
-// them, which only a script can set, is no level.
-inline constexpr int kLevelCount = 4;
-inline constexpr int kNoLevel = 0;
-std::string_view LevelCaption(int level);
 
 // The whole game state and every procedure of the game. Deterministic: the
 // same events in the same order give the same state, bit for bit.

@@ -30,9 +30,7 @@ constexpr std::int16_t kUntouched = 7;
 // key-down of 38 starts a jump, one of 32 throws the fireball (the player has
 // the fire flower). Key-ups of 38 and 32 change nothing in the game.
 void Mark(Game& game) {
-    game.scene.Tovik.Width = 615;
-    game.scene.Tovik.Height = 855;
-    game.scene.Fireball.FillColor = 33023;
+    game.SetPlayerForm(PlayerForm::Fire);
     game.scene.Fireball.Visible = false;
     game.XSpeed = kUntouched;
     game.YSpeed = 0;
