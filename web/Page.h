@@ -34,7 +34,8 @@ private:
     std::int64_t ticksRun_ = 0;
 };
 
-// The on-screen buttons of a touch screen, as bits of a mask.
+// The on-screen buttons of a touch screen, as bits of a mask (the page's
+// buttons carry their bit in data-touch).
 enum TouchButton : std::uint32_t { kTouchLeft = 1, kTouchRight = 2, kTouchJump = 4, kTouchFire = 8 };
 
 class Page final : public Platform {
@@ -45,6 +46,7 @@ public:
 
     // A fresh game, as the program starts: level 1-1, three lives.
     void NewGame();
+    Game& game() { return *game_; }
     const Game& game() const { return *game_; }
     std::uint64_t tickCount() const { return tickCount_; }
 
