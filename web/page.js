@@ -46,8 +46,8 @@
     const pictures = loadPictures();
     const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
     createHopwick()
-      .then((module) => Promise.all([module, loadFonts(module, fontFiles), pictures.ready]))
-      .then(([module]) => new GamePage(module, pictures).run())
+      .then((module) => Promise.all([module, loadFonts(module, fontFiles)]))
+      .then(([module]) => new GamePage(module, pictures).start())
       .catch((error) => showNotice('Hopwick could not start: ' + error));
   }
 
@@ -67,26 +67,31 @@
       scales.get(name).push(Number(scale));
     }
     const images = new Map();  // "NAME@SCALE" -> Image once decoded
-    const loading = new Set();
-    const fetchImage = (name, scale) => {
+    const loads = new Map();  // "NAME@SCALE" -> its load, once started
+    const load = (name, scale) => {
       const key = `${name}@${scale}`;
-      if (loading.has(key)) return null;
-      loading.add(key);
-      const image = new Image();
-      image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
-      return image.decode().then(() => { images.set(key, image); });
+      if (!loads.has(key)) {
+        const image = new Image();
+        image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
+        loads.set(key, image.decode().then(() => { images.set(key, image); }));
+      }
+      return loads.get(key);
     };
     const names = ['Tovik', 'TovikRight', 'TovikLeft', 'Wumpet', 'Zorbin', 'Boss', 'imgMushroom', 'imgFF'];
-    const ready = Promise.all(names.map((name) => fetchImage(name, 1)));
+    for (const name of names) load(name, 1);
     return {
-      ready,
       onLoaded: null,
+      // Resolves once the plain renderings of these pictures can be drawn.
+      ready: (wanted) => Promise.all(wanted.map((name) => load(name, 1))),
       // The image to draw a picture from where it covers width x height
       // device pixels: the smallest rendering with at least that many pixels
       // each way, else the largest; the plain one until that has loaded.
       pick(name, width, height) {
         const plain = images.get(`${name}@1`);
-        if (!plain) return null;
+        if (!plain) {
+          load(name, 1).then(() => this.onLoaded && this.onLoaded(), () => {});
+          return null;
+        }
         let best = 1;
         for (const scale of [1, ...(scales.get(name) || []).sort((a, b) => a - b)]) {
           best = scale;
@@ -94,8 +99,7 @@
         }
         const wanted = images.get(`${name}@${best}`);
         if (wanted) return wanted;
-        const pending = fetchImage(name, best);
-        if (pending) pending.then(() => this.onLoaded && this.onLoaded(), () => {});
+        if (!loads.has(`${name}@${best}`)) load(name, best).then(() => this.onLoaded && this.onLoaded(), () => {});
         return plain;
       },
     };
@@ -120,7 +124,7 @@
       }
       this.colours = new Map();
       this.decoder = new TextDecoder();
-      this.metrics = new Map();
+      this.kept = new Map();  // captions as last drawn, by their look
     }
 
     colour(rgb) {
@@ -211,51 +215,54 @@
     }
 
     // A label's caption in the labels' face, aligned in the box, centred
-    // vertically on the face's height and clipped to the box.
+    // vertically on the face's height and clipped to the box. The box lies
+    // on the label's opaque fill, so a caption is kept as a picture on that
+    // colour: laying out text costs more than the rest of a frame.
     text(box, heap, op, textPointer) {
       const start = textPointer + heap[op + OP.textStart];
       const caption = this.decoder.decode(this.module.HEAPU8.subarray(start, start + heap[op + OP.textLength]));
-      const c = this.context;
-      c.font = `${heap[op + OP.bold] ? 'bold ' : ''}${heap[op + OP.fontPixels] * this.scale}px "${this.family}"`;
-      const size = this.measure(c.font, caption);
-      const width = box.right - box.left;
-      const height = box.bottom - box.top;
-      let left = box.left;
-      if (heap[op + OP.align] === 1) left = box.right - size.width;
-      else if (heap[op + OP.align] === 2) left = box.left + (width - size.width) / 2;
-      const baseline = box.top + (height - size.ascent - size.descent) / 2 + size.ascent;
-      c.save();
-      c.beginPath();
-      c.rect(box.left, box.top, width, height);
-      c.clip();
-      c.fillStyle = this.colour(heap[op + OP.ink]);
-      c.fillText(caption, left, baseline);
-      c.restore();
+      const look = {
+        width: box.right - box.left, height: box.bottom - box.top,
+        font: `${heap[op + OP.bold] ? 'bold ' : ''}${heap[op + OP.fontPixels] * this.scale}px "${this.family}"`,
+        align: heap[op + OP.align], fill: heap[op + OP.fill], ink: heap[op + OP.ink],
+      };
+      const key = `${look.width} ${look.height} ${look.font} ${look.align} ${look.fill} ${look.ink}\n${caption}`;
+      let image = this.kept.get(key);
+      if (!image) {
+        // Only a script keeps changing captions; the game has a handful.
+        if (this.kept.size >= 64) this.kept.clear();
+        image = this.caption(caption, look);
+        this.kept.set(key, image);
+      }
+      this.context.drawImage(image, box.left, box.top);
     }
 
-    // Laying out a caption is kept: captions change seldom.
-    measure(font, caption) {
-      const key = font + '\n' + caption;
-      let size = this.metrics.get(key);
-      if (!size) {
-        if (this.metrics.size > 256) this.metrics.clear();
-        const m = this.context.measureText(caption);
-        size = { width: m.width, ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent };
-        this.metrics.set(key, size);
-      }
-      return size;
+    caption(caption, look) {
+      const image = document.createElement('canvas');
+      image.width = look.width;
+      image.height = look.height;
+      const c = image.getContext('2d', { alpha: false });
+      c.fillStyle = this.colour(look.fill);
+      c.fillRect(0, 0, look.width, look.height);
+      c.font = look.font;
+      if ('letterSpacing' in c) c.letterSpacing = `${this.letterSpacing * this.scale}px`;
+      const m = c.measureText(caption);
+      let left = 0;
+      if (look.align === 1) left = look.width - m.width;
+      else if (look.align === 2) left = (look.width - m.width) / 2;
+      const ascent = m.fontBoundingBoxAscent;
+      c.fillStyle = this.colour(look.ink);
+      c.fillText(caption, left, (look.height - ascent - m.fontBoundingBoxDescent) / 2 + ascent);
+      return image;
     }
 
     // After the canvas changes size, its context starts afresh.
     setScale(scale) {
       this.scale = scale;
-      this.metrics.clear();
+      this.kept.clear();
       const c = this.context;
       c.imageSmoothingEnabled = true;
       c.imageSmoothingQuality = 'high';
-      c.textBaseline = 'alphabetic';
-      c.textAlign = 'left';
-      if ('letterSpacing' in c) c.letterSpacing = `${this.letterSpacing * scale}px`;
     }
   }
 
@@ -347,6 +354,13 @@
       pictures.onLoaded = () => { this.dirty = true; };
     }
 
+    // The first frame waits for the pictures it shows; the others load on.
+    start() {
+      this.module._hw_compose();
+      const shown = this.framePictures().map((picture) => picture.name);
+      return this.rasteriser.pictures.ready(shown).then(() => this.run());
+    }
+
     run() {
       $('window').hidden = false;
       this.listen();
@@ -384,15 +398,12 @@
       command('mnuHTP', () => this.module._hw_how_to_play());
       command('mnuAbout', () => this.module._hw_about());
 
+      // OK, Enter on it and Escape close the box; the game hears of it at
+      // once, so that the next key plays.
+      $('boxOk').addEventListener('click', () => this.closeBox());
       this.box.addEventListener('cancel', (event) => {
-        // Escape closes the box as OK does.
         event.preventDefault();
-        this.box.close();
-      });
-      this.box.addEventListener('close', () => {
-        this.module._hw_close_box();
-        this.canvas.focus({ preventScroll: true });
-        this.afterGame();
+        this.closeBox();
       });
       $('newGame').addEventListener('click', () => {
         this.module._hw_new_game();
@@ -503,6 +514,14 @@
       this.syncFocus();
     }
 
+    closeBox() {
+      if (!this.box.open) return;
+      this.box.close();
+      this.module._hw_close_box();
+      this.canvas.focus({ preventScroll: true });
+      this.afterGame();
+    }
+
     updateTitle() {
       const caption = this.module.UTF8ToString(this.module._hw_caption());
       if (document.title !== caption) document.title = caption;
@@ -557,6 +576,21 @@
       }
     }
 
+    // The pictures of the frame last composed, with their surface boxes.
+    framePictures() {
+      const module = this.module;
+      const heap = module.HEAP32;
+      const first = module._hw_ops() >> 2;
+      const found = [];
+      for (let i = 0; i < module._hw_op_count(); ++i) {
+        const op = first + i * OP_INTS;
+        if (heap[op + OP.kind] !== KIND.picture) continue;
+        found.push({ name: this.rasteriser.pictureNames[heap[op + OP.picture]], x: heap[op + OP.x], y: heap[op + OP.y],
+          width: heap[op + OP.width], height: heap[op + OP.height] });
+      }
+      return found;
+    }
+
     // What the page's tests and benchmarks read: the ticks run, the frame's
     // pictures and the time each paint took.
     exposeForTests() {
@@ -565,16 +599,7 @@
         ticks: () => module._hw_tick_count(),
         pictures: () => {
           module._hw_compose();
-          const heap = module.HEAP32;
-          const first = module._hw_ops() >> 2;
-          const found = [];
-          for (let i = 0; i < module._hw_op_count(); ++i) {
-            const op = first + i * OP_INTS;
-            if (heap[op + OP.kind] !== KIND.picture) continue;
-            found.push({ name: this.rasteriser.pictureNames[heap[op + OP.picture]], x: heap[op + OP.x], y: heap[op + OP.y],
-              width: heap[op + OP.width], height: heap[op + OP.height] });
-          }
-          return found;
+          return this.framePictures();
         },
         paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),
       };
