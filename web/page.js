@@ -125,6 +125,10 @@
       this.colours = new Map();
       this.decoder = new TextDecoder();
       this.kept = new Map();  // captions as last drawn, by their look
+      // An operation's box and an outline's inside in device pixels, reused
+      // so that a frame makes no garbage of its own.
+      this.box = { left: 0, top: 0, right: 0, bottom: 0 };
+      this.inner = { left: 0, top: 0, right: 0, bottom: 0 };
     }
 
     colour(rgb) {
@@ -148,10 +152,11 @@
         const op = first + i * OP_INTS;
         const x = heap[op + OP.x];
         const y = heap[op + OP.y];
-        const box = {
-          left: this.at(x), top: this.at(y),
-          right: this.at(x + heap[op + OP.width]), bottom: this.at(y + heap[op + OP.height]),
-        };
+        const box = this.box;
+        box.left = this.at(x);
+        box.top = this.at(y);
+        box.right = this.at(x + heap[op + OP.width]);
+        box.bottom = this.at(y + heap[op + OP.height]);
         if (box.right <= box.left || box.bottom <= box.top) continue;
         switch (heap[op + OP.kind]) {
           case KIND.fill: this.fill(box, heap[op + OP.fill]); break;
@@ -176,7 +181,11 @@
         this.fill(box, rgb);
         return;
       }
-      const inner = { left: this.at(x + 1), top: this.at(y + 1), right: this.at(x + width - 1), bottom: this.at(y + height - 1) };
+      const inner = this.inner;
+      inner.left = this.at(x + 1);
+      inner.top = this.at(y + 1);
+      inner.right = this.at(x + width - 1);
+      inner.bottom = this.at(y + height - 1);
       const c = this.context;
       c.fillStyle = this.colour(rgb);
       const across = box.right - box.left;
@@ -370,6 +379,9 @@
       this.canvas.focus({ preventScroll: true });
       this.updateTitle();
       this.exposeForTests();
+      // The first frame at once; then one an animation frame.
+      this.layout();
+      this.paint();
       const frame = () => {
         requestAnimationFrame(frame);
         this.animationFrame();

@@ -2,12 +2,15 @@
 // each (scripts/bench prints them against their targets):
 // - what the page loads, each file gzipped, at one device pixel per pixel,
 //   and every file it could load at any density;
-// - navigation start to the first canvas draw, over fresh loads;
+// - navigation start to the first canvas draw, over fresh loads, beside a
+//   blank page that draws one rectangle (what the browser and the machine
+//   take before any page of ours runs);
 // - the page's own compose and draw calls per frame, while playing at 1x.
 //   node bench.js [LOADS] [PLAY_SECONDS]
 'use strict';
 
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
@@ -37,18 +40,36 @@ async function open(browser, url) {
   return { page, files };
 }
 
+// The median of `loads` fresh loads' first canvas draws from `url`.
+async function firstFrame(browser, url) {
+  const times = [];
+  let files;
+  for (let i = 0; i < loads; ++i) {
+    const opened = await open(browser, url);
+    times.push(await opened.page.evaluate(() => performance.getEntriesByName('hopwick-first-frame')[0].startTime));
+    files = opened.files;
+    await opened.page.close();
+  }
+  return { times, files };
+}
+
+function blankSite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-blank-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), '<!DOCTYPE html><html><head><meta charset="utf-8">' +
+    '<link rel="icon" href="data:,"><title>blank</title></head><body><canvas width="8" height="8"></canvas><script>' +
+    'requestAnimationFrame(() => { document.querySelector("canvas").getContext("2d").fillRect(0, 0, 4, 4); ' +
+    'performance.mark("hopwick-first-frame"); });</script></body></html>');
+  return folder;
+}
+
 async function main() {
   const server = await serve(site);
+  const blankFolder = blankSite();
+  const blank = await serve(blankFolder);
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
   try {
-    const firstFrames = [];
-    let loaded;
-    for (let i = 0; i < loads; ++i) {
-      const { page, files } = await open(browser, server.url);
-      firstFrames.push(await page.evaluate(() => performance.getEntriesByName('hopwick-first-frame')[0].startTime));
-      loaded = files;
-      await page.close();
-    }
+    const { times: firstFrames, files: loaded } = await firstFrame(browser, server.url);
+    const { times: blankFrames } = await firstFrame(browser, blank.url);
     const fileBytes = (name) => fs.readFileSync(path.join(site, name === '/' ? 'index.html' : name));
     let loadedGzip = 0;
     for (const name of loaded) loadedGzip += gzipped(fileBytes(name));
@@ -65,6 +86,7 @@ async function main() {
     report('first_frame.loads', loads);
     report('first_frame_ms.median', quantile(firstFrames, 0.5).toFixed(1));
     report('first_frame_ms.max', Math.max(...firstFrames).toFixed(1));
+    report('first_frame_ms.blank_page_median', quantile(blankFrames, 0.5).toFixed(1));
 
     // Play: run right and left, jumping, so that the frame changes.
     const { page } = await open(browser, server.url);
@@ -84,6 +106,8 @@ async function main() {
   } finally {
     await browser.close();
     await server.close();
+    await blank.close();
+    fs.rmSync(blankFolder, { recursive: true });
   }
 }
 
