@@ -349,7 +349,7 @@
       this.canvas = $('surface');
       this.context = this.canvas.getContext('2d', { alpha: false });
       this.rasteriser = new Rasteriser(module, this.context, pictures);
-      this.menus = new MenuBar(() => this.syncFocus());
+      this.menus = new MenuBar(() => this.menuChanged());
       this.box = $('box');
       this.ended = $('ended');
       this.touch = $('touch');
@@ -495,6 +495,14 @@
       }
       this.pads = seen;
       if (seen.size > 0) this.dirty = true;
+    }
+
+    // A menu closed by Escape or a click leaves the keyboard to the game.
+    menuChanged() {
+      if (!this.menus.isOpen() && document.activeElement && document.activeElement.closest('.menubar')) {
+        this.canvas.focus({ preventScroll: true });
+      }
+      this.syncFocus();
     }
 
     // Input counts while the page has the keyboard and no menu is open; the
