@@ -116,6 +116,12 @@ async function holdKey(page, key, ms) {
   await page.keyboard.up(key);
 }
 
+async function assertKeysPlay(page) {
+  const start = await player(page);
+  await holdKey(page, 'ArrowRight', 400);
+  assert.ok((await player(page)).x > start.x + 10, 'the keys play');
+}
+
 async function boxRows(page) {
   return page.evaluate(() => {
     const box = document.getElementById('box');
@@ -173,9 +179,7 @@ describe('the page', () => {
     assert.equal(await ticks(page), held, 'no tick while the box is open');
     await page.keyboard.press('Enter');
     assert.equal(await boxRows(page), null);
-    const start = await player(page);
-    await holdKey(page, 'ArrowRight', 400);
-    assert.ok((await player(page)).x > start.x + 10, 'the keys play again');
+    await assertKeysPlay(page);
     await close(page);
   });
 
@@ -191,9 +195,7 @@ describe('the page', () => {
     assert.deepEqual(await boxRows(page), { title: 'About', rows: ['Hopwick', 'By: Orlan Vesk'], focused: 'boxOk' });
     await page.keyboard.press('Escape');
     assert.equal(await boxRows(page), null);
-    const start = await player(page);
-    await holdKey(page, 'ArrowRight', 400);
-    assert.ok((await player(page)).x > start.x + 10, 'the keys play again');
+    await assertKeysPlay(page);
     await close(page);
   });
 
