@@ -16,9 +16,9 @@
   const KIND = { fill: 1, outline: 2, oval: 3, picture: 4, text: 5 };
   const NO_COLOUR = -1;
 
-  // Beside each picture NAME.gif, the larger renderings the build found
-  // ("NAME@2 NAME@4 ..." for NAME@2x.gif and NAME@4x.gif).
-  const LARGER_RENDERINGS = '@HOPWICK_LARGER_RENDERINGS@';
+  // The pictures' files: NAME.gif for each picture, and beside some the
+  // same drawing larger as NAME@2x.gif, NAME@4x.gif.
+  const PICTURE_FILES = '@HOPWICK_PICTURE_FILES@';
 
   const $ = (id) => document.getElementById(id);
 
@@ -60,27 +60,17 @@
   // The pictures by name, each at the renderings it has. The plain one is
   // loaded before the game starts; a larger one when a frame first wants it.
   function loadPictures() {
-    const scales = new Map();
-    for (const entry of LARGER_RENDERINGS.split(' ').filter(Boolean)) {
-      const [name, scale] = entry.split('@');
+    const scales = new Map();  // name -> its renderings' scales, ascending
+    for (const file of PICTURE_FILES.split(' ')) {
+      const [, name, scale] = file.match(/^(\w+?)(?:@(\d)x)?\.gif$/);
       if (!scales.has(name)) scales.set(name, []);
-      scales.get(name).push(Number(scale));
+      scales.get(name).push(Number(scale || 1));
     }
+    for (const list of scales.values()) list.sort((a, b) => a - b);
     const images = new Map();  // "NAME@SCALE" -> Image once decoded
     const loads = new Map();  // "NAME@SCALE" -> its load, once started
-    const load = (name, scale) => {
-      const key = `${name}@${scale}`;
-      if (!loads.has(key)) {
-        const image = new Image();
-        image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
-        loads.set(key, image.decode().then(() => { images.set(key, image); }));
-      }
-      return loads.get(key);
-    };
-    const names = ['Tovik', 'TovikRight', 'TovikLeft', 'Wumpet', 'Zorbin', 'Boss', 'imgMushroom', 'imgFF'];
-    for (const name of names) load(name, 1);
-    return {
-      onLoaded: null,
+    const pictures = {
+      onLoaded: () => {},
       // Resolves once the plain renderings of these pictures can be drawn.
       ready: (wanted) => Promise.all(wanted.map((name) => load(name, 1))),
       // The image to draw a picture from where it covers width x height
@@ -88,21 +78,34 @@
       // each way, else the largest; the plain one until that has loaded.
       pick(name, width, height) {
         const plain = images.get(`${name}@1`);
-        if (!plain) {
-          load(name, 1).then(() => this.onLoaded && this.onLoaded(), () => {});
-          return null;
-        }
+        if (!plain) return null;
         let best = 1;
-        for (const scale of [1, ...(scales.get(name) || []).sort((a, b) => a - b)]) {
+        for (const scale of scales.get(name)) {
           best = scale;
           if (plain.naturalWidth * scale >= width && plain.naturalHeight * scale >= height) break;
         }
         const wanted = images.get(`${name}@${best}`);
         if (wanted) return wanted;
-        if (!loads.has(`${name}@${best}`)) load(name, best).then(() => this.onLoaded && this.onLoaded(), () => {});
+        load(name, best);
         return plain;
       },
     };
+    const load = (name, scale) => {
+      const key = `${name}@${scale}`;
+      if (!loads.has(key)) {
+        const image = new Image();
+        image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
+        const loading = image.decode().then(() => {
+          images.set(key, image);
+          pictures.onLoaded();
+        });
+        // Without a larger rendering the plain one serves.
+        loads.set(key, scale === 1 ? loading : loading.catch(() => {}));
+      }
+      return loads.get(key);
+    };
+    for (const name of scales.keys()) load(name, 1);
+    return pictures;
   }
 
   // Turns a frame's operations into pixels on a canvas that holds `scale`
