@@ -356,6 +356,7 @@
       this.box = $('box');
       this.ended = $('ended');
       this.touch = $('touch');
+      this.menuBar = document.querySelector('.menubar');
       this.layoutKey = '';
       this.dirty = true;
       this.painted = false;
@@ -474,7 +475,6 @@
     showTouchButtons(show) {
       if (this.touch.hidden !== show) return;
       this.touch.hidden = !show;
-      document.documentElement.style.setProperty('--touch-height', show ? '112px' : '0px');
       this.dirty = true;
     }
 
@@ -571,8 +571,8 @@
       const visible = module._hw_visible_width();
       const width = module._hw_surface_width();
       const height = module._hw_surface_height();
-      const touchHeight = this.touch.hidden ? 0 : 112;
-      const menuHeight = document.querySelector('.menubar').offsetHeight;
+      const touchHeight = this.touch.offsetHeight;
+      const menuHeight = this.menuBar.offsetHeight;
       const dpr = devicePixelRatio || 1;
       const key = [visible, innerWidth, innerHeight, dpr, touchHeight, menuHeight].join(' ');
       if (key === this.layoutKey) return;
