@@ -57,7 +57,6 @@ EMSCRIPTEN_KEEPALIVE int hw_ended() { return ThePage().Ended() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return ThePage().game().Form1.Caption.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* hw_label_font_family() { return LabelFontFamily().c_str(); }
-EMSCRIPTEN_KEEPALIVE int hw_label_letter_spacing() { return hopwick::kLabelLetterSpacing; }
 // The picture's name, which is its file's name without ".gif".
 EMSCRIPTEN_KEEPALIVE const char* hw_picture_name(int id) {
     // The names are literals, so they end in a NUL.

@@ -21,7 +21,9 @@ function(hopwick_label_font_file weight out)
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
-# The licence of the Debian package that installed `font`, copied to `out`.
+# The licence of the Debian package that installed `font`, written to `out`
+# with the full text of every common licence it refers to (a visitor of the
+# page has no /usr/share/common-licenses).
 function(hopwick_font_licence font out)
   execute_process(COMMAND dpkg-query -S ${font} OUTPUT_VARIABLE owner RESULT_VARIABLE failed)
   string(REGEX REPLACE ":.*" "" package "${owner}")
@@ -29,5 +31,14 @@ function(hopwick_font_licence font out)
   if(failed OR NOT EXISTS ${licence})
     message(FATAL_ERROR "No licence found for ${font}")
   endif()
-  configure_file(${licence} ${out} COPYONLY)
+  file(READ ${licence} text)
+  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]+" common "${text}")
+  list(REMOVE_DUPLICATES common)
+  foreach(file IN LISTS common)
+    string(REGEX REPLACE "[.]$" "" file "${file}")
+    file(READ ${file} full)
+    string(APPEND text "\n\n---- ${file} ----\n\n${full}")
+  endforeach()
+  file(WRITE ${out} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${licence} ${common})
 endfunction()

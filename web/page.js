@@ -118,7 +118,6 @@
       this.pictures = pictures;
       this.scale = 1;
       this.family = module.UTF8ToString(module._hw_label_font_family());
-      this.letterSpacing = module._hw_label_letter_spacing();
       this.pictureNames = [];
       for (let id = 1; ; ++id) {
         const name = module.UTF8ToString(module._hw_picture_name(id));
@@ -257,7 +256,6 @@
       c.fillStyle = this.colour(look.fill);
       c.fillRect(0, 0, look.width, look.height);
       c.font = look.font;
-      if ('letterSpacing' in c) c.letterSpacing = `${this.letterSpacing * this.scale}px`;
       const m = c.measureText(caption);
       let left = 0;
       if (look.align === 1) left = look.width - m.width;
