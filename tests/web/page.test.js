@@ -1,0 +1,282 @@
+// The web page in Debian's Chromium: the page as a player sees it, its menus,
+// boxes and end panel, its clock, and keys, fingers and pads reaching the
+// game. Needs the web build (scripts/web --build) in build/web.
+//   cd tests/web && npm ci && node --test
+'use strict';
+
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { after, before, describe, it } = require('node:test');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../web/serve.js');
+
+const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const HOW_TO_PLAY = [
+  'Objective of Game:',
+  '',
+  'To go through World 1 and beat Brax Zorbin in the castle',
+  '',
+  'How to proceed from level to level:',
+  '',
+  'You must get fro  you starting position in the level to the very right side of the window',
+  '',
+  'Movement:',
+  '',
+  'Up Arrow-Key = Jump',
+  'Left Arrow-Key = Move Left',
+  'Right Arrow-Key = Move Right',
+  '',
+  'If you have collected a Fireflower:',
+  '',
+  'Spacebar = Shooting Fireballs',
+];
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve(site);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // CI runs as root, where Chromium's sandbox cannot start.
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+// Opens the page and waits for its first ticks. Every console error, page
+// error and failed request is collected; each test ends by asserting none.
+async function open({ viewport = { width: 1272, height: 500 }, gamepads = false } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.setViewport(viewport);
+  if (gamepads) {
+    // A pad the test holds: window.testPad.buttons[i] and .axes[0].
+    await page.evaluateOnNewDocument(() => {
+      window.testPad = {
+        index: 0, id: 'test pad', connected: true, mapping: 'standard',
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+      };
+      navigator.getGamepads = () => [window.testPad, null, null, null];
+    });
+  }
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+  page.problems = problems;
+  return page;
+}
+
+async function close(page) {
+  const problems = page.problems;
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+// The player's place on the surface, from the frame's picture operations.
+async function player(page) {
+  const pictures = await page.evaluate(() => window.hopwick.pictures());
+  const found = pictures.find((p) => p.name.startsWith('Tovik'));
+  assert.ok(found, 'the player is on the surface');
+  return found;
+}
+
+const ticks = (page) => page.evaluate(() => window.hopwick.ticks());
+
+// The colour of a surface pixel on the canvas, as [r, g, b].
+function pixel(page, x, y) {
+  return page.evaluate((sx, sy) => {
+    const canvas = document.getElementById('surface');
+    const scale = canvas.height / 368;
+    const data = canvas.getContext('2d').getImageData(Math.floor((sx + 0.5) * scale), Math.floor((sy + 0.5) * scale), 1, 1).data;
+    return [data[0], data[1], data[2]];
+  }, x, y);
+}
+
+async function holdKey(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+async function assertKeysPlay(page) {
+  const start = await player(page);
+  await holdKey(page, 'ArrowRight', 400);
+  assert.ok((await player(page)).x > start.x + 10, 'the keys play');
+}
+
+async function boxRows(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('box');
+    return box.open ? {
+      title: document.getElementById('boxTitle').textContent,
+      rows: [...document.querySelectorAll('#boxText > div')].map((row) => row.textContent),
+      focused: document.activeElement.id,
+    } : null;
+  });
+}
+
+describe('the page', () => {
+  it('shows level 1-1 in its colours under the title "Level 1-1"', async () => {
+    const page = await open();
+    assert.equal(await page.title(), 'Level 1-1');
+    const places = [
+      [[600, 100], [0, 255, 255]],  // the sky, the window's colour
+      [[600, 360], [0, 192, 0]],    // the ground
+      [[620, 245], [128, 64, 0]],   // a brick
+      [[750, 240], [255, 255, 0]],  // a question block
+    ];
+    for (const [[x, y], colour] of places) assert.deepEqual(await pixel(page, x, y), colour, `at ${x}, ${y}`);
+    const size = await page.$eval('#surface', (canvas) => [canvas.width, canvas.height]);
+    assert.deepEqual(size, [1272, 368], 'the whole surface, at one device pixel per pixel');
+    await close(page);
+  });
+
+  it('moves the player while ArrowRight is held, and not after', async () => {
+    const page = await open();
+    const start = await player(page);
+    await holdKey(page, 'ArrowRight', 500);
+    const moved = await player(page);
+    assert.ok(moved.x > start.x + 20, `from ${start.x} to ${moved.x}`);
+    await sleep(200);
+    assert.equal((await player(page)).x, moved.x);
+    await close(page);
+  });
+
+  it('runs 64 ticks a second', async () => {
+    const page = await open();
+    const first = await ticks(page);
+    await sleep(5000);
+    const run = (await ticks(page)) - first;
+    assert.ok(run >= 310 && run <= 330, `${run} ticks in 5 s`);
+    await close(page);
+  });
+
+  it('shows How To Play line by line, holds the game, and closes with Enter', async () => {
+    const page = await open();
+    await page.click('#mnuHelp');
+    await page.click('#mnuHTP');
+    assert.deepEqual(await boxRows(page), { title: 'How To Play', rows: HOW_TO_PLAY, focused: 'boxOk' });
+    const held = await ticks(page);
+    await sleep(300);
+    assert.equal(await ticks(page), held, 'no tick while the box is open');
+    await page.keyboard.press('Enter');
+    assert.equal(await boxRows(page), null);
+    await assertKeysPlay(page);
+    await close(page);
+  });
+
+  it('opens Help with its access key and About from the keyboard; Escape closes it', async () => {
+    const page = await open();
+    await page.keyboard.down('Alt');
+    // With Alt held, puppeteer sends no text, which the access key needs.
+    await page.keyboard.press('KeyH', { text: 'h' });
+    await page.keyboard.up('Alt');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'mnuHTP');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await boxRows(page), { title: 'About', rows: ['Hopwick', 'By: Orlan Vesk'], focused: 'boxOk' });
+    await page.keyboard.press('Escape');
+    assert.equal(await boxRows(page), null);
+    await assertKeysPlay(page);
+    await close(page);
+  });
+
+  it('ends on File > Exit and starts a new game from the end panel', async () => {
+    const page = await open();
+    await holdKey(page, 'ArrowRight', 300);
+    await page.click('#mnuFile');
+    await page.click('#mnuExit');
+    assert.equal(await page.$eval('#ended', (panel) => !panel.hidden && panel.textContent.includes('The game has ended')), true);
+    const stopped = await ticks(page);
+    await sleep(200);
+    assert.equal(await ticks(page), stopped, 'no tick after the end');
+    await page.click('#newGame');
+    assert.equal(await page.$eval('#ended', (panel) => panel.hidden), true);
+    await sleep(200);
+    assert.ok((await ticks(page)) > stopped, 'the new game ticks');
+    assert.equal(await page.title(), 'Level 1-1');
+    assert.equal((await player(page)).x, 168, 'the player is back at the start');
+    await close(page);
+  });
+
+  it('plays with the touch buttons on a touch screen, several fingers at once', async () => {
+    const page = await open({
+      viewport: { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+    });
+    assert.equal(await page.$eval('#touch', (touch) => !touch.hidden), true);
+    const centre = (label) => page.$$eval('[data-touch]', (buttons, text) => {
+      const box = buttons.find((b) => b.textContent === text).getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    }, label);
+    const right = await centre('Right');
+    const jump = await centre('Jump');
+    const client = await page.createCDPSession();
+    const touch = (type, points) => client.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map((p, id) => ({ x: p.x, y: p.y, id: p.id ?? id })),
+    });
+
+    const start = await player(page);
+    await touch('touchStart', [{ ...right, id: 1 }]);
+    await sleep(300);
+    await touch('touchStart', [{ ...right, id: 1 }, { ...jump, id: 2 }]);
+    await sleep(150);
+    const inJump = await player(page);
+    assert.ok(inJump.x > start.x + 10, `ran right: ${start.x} to ${inJump.x}`);
+    assert.ok(inJump.y < start.y - 10, `jumped: ${start.y} to ${inJump.y}`);
+    await touch('touchEnd', [{ ...jump, id: 2 }]);  // the jump finger lifts
+    await sleep(100);
+    const stillRunning = (await player(page)).x;
+    await sleep(100);
+    assert.ok((await player(page)).x > stillRunning, 'the other finger still runs');
+    await touch('touchEnd', [{ ...right, id: 1 }]);
+    await sleep(100);
+    const stopped = (await player(page)).x;
+    await sleep(200);
+    assert.equal((await player(page)).x, stopped, 'no finger, no running');
+    await close(page);
+  });
+
+  it('plays with a gamepad in the standard layout', async () => {
+    const page = await open({ gamepads: true });
+    const start = await player(page);
+    await page.evaluate(() => { window.testPad.buttons[15] = { pressed: true, value: 1 }; });
+    await sleep(400);
+    const moved = await player(page);
+    assert.ok(moved.x > start.x + 20, `D-pad right: ${start.x} to ${moved.x}`);
+    await page.evaluate(() => { window.testPad.buttons[15] = { pressed: false, value: 0 }; });
+    await sleep(100);
+    const stopped = (await player(page)).x;
+    await sleep(200);
+    assert.equal((await player(page)).x, stopped, 'let go: no running');
+    await page.evaluate(() => { window.testPad.axes[0] = -1; });
+    await sleep(300);
+    assert.ok((await player(page)).x < stopped - 10, 'the stick runs left');
+    await close(page);
+  });
+
+  it('says how to serve it when opened from a file', async () => {
+    const page = await browser.newPage();
+    await page.goto('file://' + path.join(path.resolve(site), 'index.html'));
+    const notice = await page.$eval('#notice', (p) => (p.hidden ? '' : p.textContent));
+    assert.match(notice, /http:\/\/127\.0\.0\.1:8064\//);
+    await page.close();
+  });
+});

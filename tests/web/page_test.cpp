@@ -1,0 +1,191 @@
+// The game as the web page runs it: 64 ticks a second on the page's clock,
+// boxes that hold the game, the end and a new game, and keys, fingers and
+// pads merged, as the page's script drives it.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "web/Page.h"
+
+namespace hopwick {
+namespace {
+
+// A tick lasts 15.625 ms.
+constexpr double kTickMs = 15.625;
+
+// Standard-layout pad buttons.
+constexpr std::uint32_t kSouthButton = 1u << 0;
+constexpr std::uint32_t kDpadRight = 1u << 15;
+
+TEST(TickSchedule, RunsEachTickAtItsTimeAndMakesUpAtMostThree) {
+    struct Call {
+        std::int64_t atMicroseconds;
+        std::int64_t due;
+    };
+    const std::vector<Call> calls{
+        {1'000'000, 1},   // the first tick at once
+        {1'015'624, 0},
+        {1'015'625, 1},
+        {1'020'000, 0},
+        {1'062'500, 3},   // ticks 2, 3, 4
+        {1'062'500, 0},
+        {2'000'000, 3},   // a stall of 60 ticks: 3 of them, the rest dropped
+        {2'000'001, 0},
+        {2'015'625, 1},   // on the same grid after the stall
+        {1'000'000, 0},   // a clock that steps back runs nothing
+    };
+    TickSchedule schedule;
+    for (const Call& call : calls) EXPECT_EQ(schedule.Due(call.atMicroseconds), call.due) << call.atMicroseconds;
+}
+
+TEST(TickSchedule, DoesNotDriftWhateverTheFrameRate) {
+    TickSchedule schedule;
+    std::int64_t ticks = 0;
+    // Ten minutes of frames at an uneven 59.94 a second.
+    const std::int64_t frames = 600 * 5994 / 100;
+    for (std::int64_t frame = 0; frame < frames; ++frame) ticks += schedule.Due(frame * 100'000'000 / 5994);
+    const std::int64_t last = (frames - 1) * 100'000'000 / 5994;
+    EXPECT_EQ(ticks, last / TickSchedule::kTickMicroseconds + 1);
+}
+
+TEST(TickSchedule, StartsAfreshAfterARestart) {
+    TickSchedule schedule;
+    EXPECT_EQ(schedule.Due(0), 1);
+    schedule.Restart();
+    EXPECT_EQ(schedule.Due(5'000'000), 1);
+    EXPECT_EQ(schedule.Due(5'015'625), 1);
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    PageTest() { page.SetFocus(true); }
+
+    // Runs the page for `ticks` ticks from `ms`, as animation frames would.
+    double Play(double ms, int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            page.Advance(ms);
+            ms += kTickMs;
+        }
+        return ms;
+    }
+
+    std::int16_t XSpeed() const { return page.game().XSpeed; }
+
+    Page page;
+};
+
+TEST_F(PageTest, StartsAsTheProgramStarts) {
+    EXPECT_EQ(page.game().Form1.Caption, "Level 1-1");
+    EXPECT_EQ(page.Box(), nullptr);
+    EXPECT_FALSE(page.Ended());
+    EXPECT_EQ(page.Advance(0), 1);
+    EXPECT_EQ(page.tickCount(), 1u);
+    EXPECT_FALSE(page.Compose().ops.empty());
+}
+
+TEST_F(PageTest, ABoxHoldsTheGameAndLetsGoOfHeldKeys) {
+    double ms = Play(0, 5);
+    page.KeyDown(kKeyRight);
+    EXPECT_EQ(XSpeed(), 50);
+
+    page.HowToPlay();
+    ASSERT_NE(page.Box(), nullptr);
+    EXPECT_EQ(page.Box()->title, "How To Play");
+    EXPECT_EQ(XSpeed(), 0) << "the box took the keyboard: the held arrow was let go";
+
+    const std::uint64_t ticks = page.tickCount();
+    Play(ms, 20);
+    page.KeyDown(kKeyRight);
+    page.About();  // the menus cannot be reached under a box
+    EXPECT_EQ(page.tickCount(), ticks);
+    EXPECT_EQ(XSpeed(), 0);
+    EXPECT_EQ(page.Box()->title, "How To Play");
+
+    page.CloseBox();
+    EXPECT_EQ(page.Box(), nullptr);
+    ms += 10'000;
+    EXPECT_EQ(page.Advance(ms), 1) << "the time in the box is not made up for";
+    page.KeyUp(kKeyRight);
+    page.KeyDown(kKeyLeft);
+    EXPECT_EQ(XSpeed(), -50);
+}
+
+TEST_F(PageTest, GameOverShowsItsBoxThenEnds) {
+    Game& game = page.game();
+    game.scene.lblMessage.Caption = "Lives: 1";
+    // The small player walks into the Wumpet.
+    game.scene.Tovik.Left = game.scene.Wumpet.Left - game.scene.Tovik.Width + 10;
+    game.scene.Tovik.Top = game.scene.Wumpet.Top + game.scene.Wumpet.Height - game.scene.Tovik.Height;
+    page.KeyDown(kKeyRight);
+    page.Advance(0);
+
+    ASSERT_NE(page.Box(), nullptr);
+    EXPECT_EQ(page.Box()->title, "Game Over");
+    EXPECT_EQ(page.Box()->text, "You Lose");
+    EXPECT_FALSE(page.Ended()) << "the end panel waits for the box";
+    page.CloseBox();
+    EXPECT_TRUE(page.Ended());
+    EXPECT_EQ(page.Advance(1000), 0);
+
+    page.NewGame();
+    EXPECT_FALSE(page.Ended());
+    EXPECT_EQ(page.game().scene.lblMessage.Caption, "Lives: 3");
+    EXPECT_EQ(page.Advance(2000), 1);
+    EXPECT_EQ(XSpeed(), 0) << "a key held through the end plays again only when pressed again";
+    page.KeyDown(kKeyRight);
+    EXPECT_EQ(XSpeed(), 50);
+}
+
+TEST_F(PageTest, ExitEndsAtOnceWithoutABox) {
+    Play(0, 3);
+    page.Exit();
+    EXPECT_EQ(page.Box(), nullptr);
+    EXPECT_TRUE(page.Ended());
+    page.KeyDown(kKeyRight);
+    EXPECT_EQ(XSpeed(), 0);
+    EXPECT_EQ(page.Advance(100), 0);
+}
+
+TEST_F(PageTest, KeysFingersAndPadsHoldACodeTogether) {
+    page.KeyDown(kKeyRight);
+    page.SetTouch(kTouchRight);
+    page.SetPad(0, kDpadRight, 0);
+    page.KeyUp(kKeyRight);
+    page.SetPad(0, 0, 0);
+    EXPECT_EQ(XSpeed(), 50) << "a finger still holds Right";
+    page.SetTouch(0);
+    EXPECT_EQ(XSpeed(), 0);
+
+    page.SetPad(1, 0, 0.9);  // the stick, past its dead zone
+    EXPECT_EQ(XSpeed(), 50);
+    page.SetPad(1, 0, 0.2);
+    EXPECT_EQ(XSpeed(), 0);
+
+    page.SetTouch(kTouchJump);
+    EXPECT_EQ(page.game().YSpeed, -50);
+    page.SetTouch(0);
+    page.SetPad(2, kSouthButton, 0);
+    EXPECT_EQ(page.game().YSpeed, -50);
+}
+
+TEST_F(PageTest, NothingPlaysWithoutTheKeyboardOrWhileHidden) {
+    page.KeyDown(kKeyRight);
+    page.SetFocus(false);
+    EXPECT_EQ(XSpeed(), 0) << "losing the keyboard lets go";
+    page.SetTouch(kTouchRight);
+    page.SetPad(0, kDpadRight, 0);
+    EXPECT_EQ(XSpeed(), 0);
+    page.SetFocus(true);
+    EXPECT_EQ(XSpeed(), 0) << "held since before the focus came back";
+
+    page.SetHidden(true);
+    EXPECT_EQ(page.Advance(0), 0);
+    EXPECT_EQ(page.Advance(5000), 0);
+    page.SetHidden(false);
+    EXPECT_EQ(page.Advance(6000), 1);
+    EXPECT_EQ(page.Advance(6000 + 2 * kTickMs), 2);
+}
+
+}  // namespace
+}  // namespace hopwick

@@ -1,0 +1,75 @@
+// The page module's entry points, called by the page's script (page.js).
+// Numbers and pointers only: the script reads a frame's operations and texts
+// straight from the module's memory.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+
+#include "frame/Frame.h"
+#include "web/Page.h"
+
+namespace {
+
+hopwick::Page& ThePage() {
+    static hopwick::Page page;
+    return page;
+}
+
+// Texts handed to the script as NUL-terminated UTF-8; the caption and the
+// box's texts live in the game and the page, so only the label face is
+// copied here.
+const std::string& LabelFontFamily() {
+    static const std::string family(hopwick::kLabelFontFamily);
+    return family;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void hw_new_game() { ThePage().NewGame(); }
+EMSCRIPTEN_KEEPALIVE int hw_advance(double nowMs) { return ThePage().Advance(nowMs); }
+EMSCRIPTEN_KEEPALIVE double hw_tick_count() { return static_cast<double>(ThePage().tickCount()); }
+EMSCRIPTEN_KEEPALIVE void hw_set_hidden(int hidden) { ThePage().SetHidden(hidden != 0); }
+
+EMSCRIPTEN_KEEPALIVE void hw_key_down(int code) { ThePage().KeyDown(code); }
+EMSCRIPTEN_KEEPALIVE void hw_key_up(int code) { ThePage().KeyUp(code); }
+EMSCRIPTEN_KEEPALIVE void hw_set_pad(int pad, std::uint32_t pressedButtons, double leftStickX) {
+    ThePage().SetPad(pad, pressedButtons, leftStickX);
+}
+EMSCRIPTEN_KEEPALIVE void hw_set_touch(std::uint32_t heldButtons) { ThePage().SetTouch(heldButtons); }
+EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { ThePage().SetFocus(focused != 0); }
+
+EMSCRIPTEN_KEEPALIVE void hw_exit() { ThePage().Exit(); }
+EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { ThePage().HowToPlay(); }
+EMSCRIPTEN_KEEPALIVE void hw_about() { ThePage().About(); }
+
+EMSCRIPTEN_KEEPALIVE const char* hw_box_title() {
+    const auto* box = ThePage().Box();
+    return box ? box->title.c_str() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const char* hw_box_text() {
+    const auto* box = ThePage().Box();
+    return box ? box->text.c_str() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void hw_close_box() { ThePage().CloseBox(); }
+EMSCRIPTEN_KEEPALIVE int hw_ended() { return ThePage().Ended() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return ThePage().game().Form1.Caption.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* hw_label_font_family() { return LabelFontFamily().c_str(); }
+// The picture's name, which is its file's name without ".gif".
+EMSCRIPTEN_KEEPALIVE const char* hw_picture_name(int id) {
+    // The names are literals, so they end in a NUL.
+    return hopwick::PictureName(static_cast<hopwick::PictureId>(id)).data();
+}
+EMSCRIPTEN_KEEPALIVE int hw_surface_width() { return hopwick::kSurfaceWidth; }
+EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }
+
+// Composes the frame; then the getters below describe it until the next call.
+EMSCRIPTEN_KEEPALIVE void hw_compose() { ThePage().Compose(); }
+EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return ThePage().frame().ops.data(); }
+EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(ThePage().frame().ops.size()); }
+EMSCRIPTEN_KEEPALIVE const char* hw_text() { return ThePage().frame().text.data(); }
+EMSCRIPTEN_KEEPALIVE int hw_visible_width() { return ThePage().frame().visibleWidth; }
+
+}  // extern "C"

@@ -1,0 +1,631 @@
+// The page around the game's WebAssembly module (hopwick.js): it turns the
+// module's drawing operations into canvas pixels, owns the menu bar, the
+// message boxes and the end panel, and hands keys, fingers, pads and the
+// animation frames' time to the module. What a frame shows and how the game
+// plays are decided in the module; nothing here knows the game.
+'use strict';
+
+(() => {
+  // The browser's keys and the game's virtual-key codes.
+  const KEY_CODES = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, Space: 32 };
+
+  // A drawing operation is 14 32-bit integers (frame/Frame.h's DrawOp).
+  const OP_INTS = 14;
+  const OP = { kind: 0, x: 2, y: 3, width: 4, height: 5, fill: 6, ink: 7, picture: 8, fontPixels: 9, bold: 10,
+    align: 11, textStart: 12, textLength: 13 };
+  const KIND = { fill: 1, outline: 2, oval: 3, picture: 4, text: 5 };
+  const NO_COLOUR = -1;
+
+  // The pictures' files: NAME.gif for each picture, and beside some the
+  // same drawing larger as NAME@2x.gif, NAME@4x.gif.
+  const PICTURE_FILES = '@HOPWICK_PICTURE_FILES@';
+
+  const $ = (id) => document.getElementById(id);
+
+  function showNotice(text) {
+    $('window').hidden = true;
+    $('touch').hidden = true;
+    const notice = $('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+
+  function start() {
+    if (location.protocol === 'file:') {
+      showNotice('Hopwick cannot start from a file opened on your disk: the browser does not let such a page ' +
+        'load the game\'s WebAssembly.\n\nServe this folder with any web server and open its address ' +
+        'instead, for example:\n\n    python3 -m http.server 8064 --bind 127.0.0.1\n\nin this folder, ' +
+        'then open http://127.0.0.1:8064/ (from the game\'s sources, scripts/web does both).');
+      return;
+    }
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      showNotice('Hopwick needs WebAssembly, which this browser does not have or has turned off. ' +
+        'Please open the page in a current web browser.');
+      return;
+    }
+    const pictures = loadPictures();
+    const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
+    createHopwick()
+      .then((module) => Promise.all([module, loadFonts(module, fontFiles)]))
+      .then(([module]) => new GamePage(module, pictures).start())
+      .catch((error) => showNotice('Hopwick could not start: ' + error));
+  }
+
+  function loadFonts(module, files) {
+    const family = module.UTF8ToString(module._hw_label_font_family());
+    const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
+    return Promise.all(faces.map((face) => face.load().then(() => document.fonts.add(face))));
+  }
+
+  // The pictures by name, each at the renderings it has. The plain one is
+  // loaded before the game starts; a larger one when a frame first wants it.
+  function loadPictures() {
+    const scales = new Map();  // name -> its renderings' scales, ascending
+    for (const file of PICTURE_FILES.split(' ')) {
+      const [, name, scale] = file.match(/^(\w+?)(?:@(\d)x)?\.gif$/);
+      if (!scales.has(name)) scales.set(name, []);
+      scales.get(name).push(Number(scale || 1));
+    }
+    for (const list of scales.values()) list.sort((a, b) => a - b);
+    const images = new Map();  // "NAME@SCALE" -> Image once decoded
+    const loads = new Map();  // "NAME@SCALE" -> its load, once started
+    const pictures = {
+      onLoaded: () => {},
+      // Resolves once the plain renderings of these pictures can be drawn.
+      ready: (wanted) => Promise.all(wanted.map((name) => load(name, 1))),
+      // The image to draw a picture from where it covers width x height
+      // device pixels: the smallest rendering with at least that many pixels
+      // each way, else the largest; the plain one until that has loaded.
+      pick(name, width, height) {
+        const plain = images.get(`${name}@1`);
+        if (!plain) return null;
+        let best = 1;
+        for (const scale of scales.get(name)) {
+          best = scale;
+          if (plain.naturalWidth * scale >= width && plain.naturalHeight * scale >= height) break;
+        }
+        const wanted = images.get(`${name}@${best}`);
+        if (wanted) return wanted;
+        load(name, best);
+        return plain;
+      },
+    };
+    const load = (name, scale) => {
+      const key = `${name}@${scale}`;
+      if (!loads.has(key)) {
+        const image = new Image();
+        image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
+        const loading = image.decode().then(() => {
+          images.set(key, image);
+          pictures.onLoaded();
+        });
+        // Without a larger rendering the plain one serves.
+        loads.set(key, scale === 1 ? loading : loading.catch(() => {}));
+      }
+      return loads.get(key);
+    };
+    for (const name of scales.keys()) load(name, 1);
+    return pictures;
+  }
+
+  // Turns a frame's operations into pixels on a canvas that holds `scale`
+  // device pixels per surface pixel. Edges are rounded to whole device
+  // pixels, so that blocks that meet on the surface meet on the screen.
+  class Rasteriser {
+    constructor(module, context, pictures) {
+      this.module = module;
+      this.context = context;
+      this.pictures = pictures;
+      this.scale = 1;
+      this.family = module.UTF8ToString(module._hw_label_font_family());
+      this.pictureNames = [];
+      for (let id = 1; ; ++id) {
+        const name = module.UTF8ToString(module._hw_picture_name(id));
+        if (!name) break;
+        this.pictureNames[id] = name;
+      }
+      this.colours = new Map();
+      this.decoder = new TextDecoder();
+      this.kept = new Map();  // captions as last drawn, by their look
+      // An operation's box and an outline's inside in device pixels, reused
+      // so that a frame makes no garbage of its own.
+      this.box = { left: 0, top: 0, right: 0, bottom: 0 };
+      this.inner = { left: 0, top: 0, right: 0, bottom: 0 };
+    }
+
+    colour(rgb) {
+      let css = this.colours.get(rgb);
+      if (css === undefined) {
+        css = '#' + rgb.toString(16).padStart(6, '0');
+        this.colours.set(rgb, css);
+      }
+      return css;
+    }
+
+    at(v) { return Math.round(v * this.scale); }
+
+    draw() {
+      const module = this.module;
+      const heap = module.HEAP32;
+      const first = module._hw_ops() >> 2;
+      const count = module._hw_op_count();
+      const text = module._hw_text();
+      for (let i = 0; i < count; ++i) {
+        const op = first + i * OP_INTS;
+        const x = heap[op + OP.x];
+        const y = heap[op + OP.y];
+        const box = this.box;
+        box.left = this.at(x);
+        box.top = this.at(y);
+        box.right = this.at(x + heap[op + OP.width]);
+        box.bottom = this.at(y + heap[op + OP.height]);
+        if (box.right <= box.left || box.bottom <= box.top) continue;
+        switch (heap[op + OP.kind]) {
+          case KIND.fill: this.fill(box, heap[op + OP.fill]); break;
+          case KIND.outline: this.outline(box, x, y, heap[op + OP.width], heap[op + OP.height], heap[op + OP.ink]); break;
+          case KIND.oval: this.oval(box, heap[op + OP.fill], heap[op + OP.ink]); break;
+          case KIND.picture: this.picture(box, heap[op + OP.picture]); break;
+          case KIND.text: this.text(box, heap, op, text); break;
+        }
+      }
+    }
+
+    fill(box, rgb) {
+      const c = this.context;
+      c.fillStyle = this.colour(rgb);
+      c.fillRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    }
+
+    // A one-pixel line on the outermost surface pixels inside the box: the
+    // box less the box one pixel smaller, as four bands.
+    outline(box, x, y, width, height, rgb) {
+      if (width <= 2 || height <= 2) {
+        this.fill(box, rgb);
+        return;
+      }
+      const inner = this.inner;
+      inner.left = this.at(x + 1);
+      inner.top = this.at(y + 1);
+      inner.right = this.at(x + width - 1);
+      inner.bottom = this.at(y + height - 1);
+      const c = this.context;
+      c.fillStyle = this.colour(rgb);
+      const across = box.right - box.left;
+      c.fillRect(box.left, box.top, across, inner.top - box.top);
+      c.fillRect(box.left, inner.bottom, across, box.bottom - inner.bottom);
+      c.fillRect(box.left, inner.top, inner.left - box.left, inner.bottom - inner.top);
+      c.fillRect(inner.right, inner.top, box.right - inner.right, inner.bottom - inner.top);
+    }
+
+    // The inscribed ellipse; with an ink, inscribed half a pixel inside and
+    // traced with a one-pixel line, so that the line stays inside the box.
+    oval(box, fill, ink) {
+      const c = this.context;
+      const inset = ink === NO_COLOUR ? 0 : this.scale / 2;
+      const rx = (box.right - box.left) / 2 - inset;
+      const ry = (box.bottom - box.top) / 2 - inset;
+      if (rx <= 0 || ry <= 0) return;
+      c.beginPath();
+      c.ellipse((box.left + box.right) / 2, (box.top + box.bottom) / 2, rx, ry, 0, 0, 2 * Math.PI);
+      c.fillStyle = this.colour(fill);
+      c.fill();
+      if (ink !== NO_COLOUR) {
+        c.lineWidth = this.scale;
+        c.strokeStyle = this.colour(ink);
+        c.stroke();
+      }
+    }
+
+    picture(box, id) {
+      const name = this.pictureNames[id];
+      if (!name) return;
+      const width = box.right - box.left;
+      const height = box.bottom - box.top;
+      const image = this.pictures.pick(name, width, height);
+      if (image) this.context.drawImage(image, box.left, box.top, width, height);
+    }
+
+    // A label's caption in the labels' face, aligned in the box, centred
+    // vertically on the face's height and clipped to the box. The box lies
+    // on the label's opaque fill, so a caption is kept as a picture on that
+    // colour: laying out text costs more than the rest of a frame.
+    text(box, heap, op, textPointer) {
+      const start = textPointer + heap[op + OP.textStart];
+      const caption = this.decoder.decode(this.module.HEAPU8.subarray(start, start + heap[op + OP.textLength]));
+      const look = {
+        width: box.right - box.left, height: box.bottom - box.top,
+        font: `${heap[op + OP.bold] ? 'bold ' : ''}${heap[op + OP.fontPixels] * this.scale}px "${this.family}"`,
+        align: heap[op + OP.align], fill: heap[op + OP.fill], ink: heap[op + OP.ink],
+      };
+      const key = `${look.width} ${look.height} ${look.font} ${look.align} ${look.fill} ${look.ink}\n${caption}`;
+      let image = this.kept.get(key);
+      if (!image) {
+        // Only a script keeps changing captions; the game has a handful.
+        if (this.kept.size >= 64) this.kept.clear();
+        image = this.caption(caption, look);
+        this.kept.set(key, image);
+      }
+      this.context.drawImage(image, box.left, box.top);
+    }
+
+    caption(caption, look) {
+      const image = document.createElement('canvas');
+      image.width = look.width;
+      image.height = look.height;
+      const c = image.getContext('2d', { alpha: false });
+      c.fillStyle = this.colour(look.fill);
+      c.fillRect(0, 0, look.width, look.height);
+      c.font = look.font;
+      const m = c.measureText(caption);
+      let left = 0;
+      if (look.align === 1) left = look.width - m.width;
+      else if (look.align === 2) left = (look.width - m.width) / 2;
+      const ascent = m.fontBoundingBoxAscent;
+      c.fillStyle = this.colour(look.ink);
+      c.fillText(caption, left, (look.height - ascent - m.fontBoundingBoxDescent) / 2 + ascent);
+      return image;
+    }
+
+    // After the canvas changes size, its context starts afresh.
+    setScale(scale) {
+      this.scale = scale;
+      this.kept.clear();
+      const c = this.context;
+      c.imageSmoothingEnabled = true;
+      c.imageSmoothingQuality = 'high';
+    }
+  }
+
+  // The menu bar: File and Help, opened by click, touch or their access
+  // keys; arrows move between items and menus, Escape closes.
+  class MenuBar {
+    constructor(onOpenChange) {
+      this.menus = [...document.querySelectorAll('.menu')].map((menu) => ({
+        title: menu.querySelector('.title'),
+        items: menu.querySelector('.items'),
+      }));
+      this.open = -1;
+      this.onOpenChange = onOpenChange;
+      this.menus.forEach((menu, index) => {
+        menu.title.addEventListener('click', (event) => {
+          // A click by keyboard or access key (detail 0) puts the focus on
+          // the first item, as a desktop menu does.
+          if (this.open === index) this.close();
+          else this.show(index, event.detail === 0);
+        });
+        menu.title.addEventListener('pointerenter', () => {
+          if (this.open >= 0 && this.open !== index) this.show(index, false);
+        });
+      });
+      document.addEventListener('pointerdown', (event) => {
+        if (this.open >= 0 && !event.target.closest('.menubar')) this.close();
+      });
+      document.querySelector('.menubar').addEventListener('keydown', (event) => this.key(event));
+    }
+
+    isOpen() { return this.open >= 0; }
+
+    show(index, focusFirst) {
+      this.close(false);
+      const menu = this.menus[index];
+      menu.items.hidden = false;
+      menu.title.setAttribute('aria-expanded', 'true');
+      this.open = index;
+      if (focusFirst) menu.items.querySelector('button').focus();
+      else menu.title.focus();
+      this.onOpenChange();
+    }
+
+    close(notify = true) {
+      if (this.open < 0) return;
+      const menu = this.menus[this.open];
+      menu.items.hidden = true;
+      menu.title.setAttribute('aria-expanded', 'false');
+      this.open = -1;
+      if (notify) this.onOpenChange();
+    }
+
+    key(event) {
+      if (this.open < 0) return;
+      const items = [...this.menus[this.open].items.querySelectorAll('button')];
+      const at = items.indexOf(document.activeElement);
+      const step = (by) => items[(at + by + items.length) % items.length].focus();
+      const count = this.menus.length;
+      switch (event.key) {
+        case 'ArrowDown': step(at < 0 ? 0 : 1); break;
+        case 'ArrowUp': step(at < 0 ? 0 : -1); break;
+        case 'ArrowRight': this.show((this.open + 1) % count, true); break;
+        case 'ArrowLeft': this.show((this.open + count - 1) % count, true); break;
+        case 'Escape': case 'Tab': this.close(); break;
+        default: return;
+      }
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  }
+
+  class GamePage {
+    constructor(module, pictures) {
+      this.module = module;
+      this.canvas = $('surface');
+      this.context = this.canvas.getContext('2d', { alpha: false });
+      this.rasteriser = new Rasteriser(module, this.context, pictures);
+      this.menus = new MenuBar(() => this.menuChanged());
+      this.box = $('box');
+      this.ended = $('ended');
+      this.touch = $('touch');
+      this.menuBar = document.querySelector('.menubar');
+      this.layoutKey = '';
+      this.dirty = true;
+      this.painted = false;
+      this.pads = new Set();
+      this.fingers = new Map();  // pointer id -> touch button bits under it
+      this.paintTimes = new Float64Array(1024);
+      this.paints = 0;
+      pictures.onLoaded = () => { this.dirty = true; };
+    }
+
+    // The first frame waits for the pictures it shows; the others load on.
+    start() {
+      this.module._hw_compose();
+      const shown = this.framePictures().map((picture) => picture.name);
+      return this.rasteriser.pictures.ready(shown).then(() => this.run());
+    }
+
+    run() {
+      $('window').hidden = false;
+      this.listen();
+      this.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+      this.module._hw_set_hidden(document.hidden ? 1 : 0);
+      this.syncFocus();
+      this.canvas.focus({ preventScroll: true });
+      this.updateTitle();
+      this.exposeForTests();
+      // The first frame at once; then one an animation frame.
+      this.layout();
+      this.paint();
+      const frame = () => {
+        requestAnimationFrame(frame);
+        this.animationFrame();
+      };
+      requestAnimationFrame(frame);
+    }
+
+    listen() {
+      addEventListener('keydown', (event) => this.key(event, true));
+      addEventListener('keyup', (event) => this.key(event, false));
+      addEventListener('focus', () => this.syncFocus());
+      addEventListener('blur', () => this.syncFocus());
+      document.addEventListener('visibilitychange', () => {
+        this.module._hw_set_hidden(document.hidden ? 1 : 0);
+        this.syncFocus();
+      });
+      addEventListener('resize', () => { this.dirty = true; });
+
+      const command = (id, run) => $(id).addEventListener('click', () => {
+        this.menus.close();
+        this.canvas.focus({ preventScroll: true });
+        run();
+        this.afterGame();
+      });
+      command('mnuExit', () => this.module._hw_exit());
+      command('mnuHTP', () => this.module._hw_how_to_play());
+      command('mnuAbout', () => this.module._hw_about());
+
+      // OK, Enter on it and Escape close the box; the game hears of it at
+      // once, so that the next key plays.
+      $('boxOk').addEventListener('click', () => this.closeBox());
+      this.box.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        this.closeBox();
+      });
+      $('newGame').addEventListener('click', () => {
+        this.module._hw_new_game();
+        this.ended.hidden = true;
+        this.canvas.focus({ preventScroll: true });
+        this.afterGame();
+      });
+
+      for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
+        this.touch.addEventListener(type, (event) => this.finger(event));
+      }
+      this.touch.addEventListener('contextmenu', (event) => event.preventDefault());
+      addEventListener('touchstart', () => this.showTouchButtons(true), { once: true, passive: true });
+    }
+
+    // The game's keys play while the game has the keyboard; in a menu, a
+    // box or the end panel they do what they do there.
+    key(event, down) {
+      const code = KEY_CODES[event.code];
+      if (code === undefined) return;
+      if (this.menus.isOpen() || this.box.open || !this.ended.hidden) {
+        if (!down) this.module._hw_key_up(code);
+        return;
+      }
+      event.preventDefault();
+      if (down) this.module._hw_key_down(code);
+      else this.module._hw_key_up(code);
+      this.dirty = true;
+    }
+
+    // Fingers on the touch buttons: each button is held while any finger is
+    // on it; a finger may slide from one button to another.
+    finger(event) {
+      event.preventDefault();
+      if (event.type === 'pointerdown' || (event.type === 'pointermove' && this.fingers.has(event.pointerId))) {
+        const under = document.elementFromPoint(event.clientX, event.clientY);
+        const button = under && under.closest('[data-touch]');
+        this.fingers.set(event.pointerId, button ? Number(button.dataset.touch) : 0);
+      } else if (event.type === 'pointerup' || event.type === 'pointercancel') {
+        this.fingers.delete(event.pointerId);
+      } else {
+        return;
+      }
+      let held = 0;
+      for (const bits of this.fingers.values()) held |= bits;
+      for (const button of this.touch.querySelectorAll('[data-touch]')) {
+        button.classList.toggle('held', (held & Number(button.dataset.touch)) !== 0);
+      }
+      this.module._hw_set_touch(held);
+      this.dirty = true;
+    }
+
+    showTouchButtons(show) {
+      if (this.touch.hidden !== show) return;
+      this.touch.hidden = !show;
+      this.dirty = true;
+    }
+
+    // Pads in the "standard" layout; other pads by their first buttons and
+    // first axis, as the desktop plays a pad it has no layout for.
+    readPads() {
+      if (!navigator.getGamepads) return;
+      const seen = new Set();
+      for (const pad of navigator.getGamepads()) {
+        if (!pad || !pad.connected) continue;
+        seen.add(pad.index);
+        const buttons = pad.mapping === 'standard' ? Math.min(pad.buttons.length, 32) : Math.min(pad.buttons.length, 3);
+        let pressed = 0;
+        for (let i = 0; i < buttons; ++i) {
+          if (pad.buttons[i].pressed) pressed |= 1 << i;
+        }
+        this.module._hw_set_pad(pad.index, pressed >>> 0, pad.axes.length > 0 ? pad.axes[0] : 0);
+      }
+      for (const index of this.pads) {
+        if (!seen.has(index)) this.module._hw_set_pad(index, 0, 0);
+      }
+      this.pads = seen;
+      if (seen.size > 0) this.dirty = true;
+    }
+
+    // A menu closed by Escape or a click leaves the keyboard to the game.
+    menuChanged() {
+      if (!this.menus.isOpen() && document.activeElement && document.activeElement.closest('.menubar')) {
+        this.canvas.focus({ preventScroll: true });
+      }
+      this.syncFocus();
+    }
+
+    // Input counts while the page has the keyboard and no menu is open; the
+    // module adds the boxes and the end.
+    syncFocus() {
+      this.module._hw_set_focus(document.hasFocus() && !this.menus.isOpen() ? 1 : 0);
+    }
+
+    animationFrame() {
+      this.readPads();
+      if (this.module._hw_advance(performance.now()) > 0) this.afterGame();
+      this.layout();
+      if (this.dirty) this.paint();
+    }
+
+    // After the game ran: its title, a box it opened, or its end.
+    afterGame() {
+      this.dirty = true;
+      this.updateTitle();
+      if (this.box.open) return;
+      const title = this.module._hw_box_title();
+      if (title) {
+        this.showBox(this.module.UTF8ToString(title), this.module.UTF8ToString(this.module._hw_box_text()));
+      } else if (this.module._hw_ended() && this.ended.hidden) {
+        this.menus.close();
+        this.ended.hidden = false;
+        $('newGame').focus();
+      }
+      this.syncFocus();
+    }
+
+    closeBox() {
+      if (!this.box.open) return;
+      this.box.close();
+      this.module._hw_close_box();
+      this.canvas.focus({ preventScroll: true });
+      this.afterGame();
+    }
+
+    updateTitle() {
+      const caption = this.module.UTF8ToString(this.module._hw_caption());
+      if (document.title !== caption) document.title = caption;
+    }
+
+    showBox(title, text) {
+      $('boxTitle').textContent = title;
+      const lines = $('boxText');
+      lines.replaceChildren(...text.split('\r\n').map((line) => {
+        const row = document.createElement('div');
+        row.textContent = line;
+        return row;
+      }));
+      this.box.showModal();
+      $('boxOk').focus();
+    }
+
+    // The canvas shows the visible columns of the surface, scaled to fit the
+    // page (at the scale the whole surface would have, so that a narrower
+    // view stays the same size, as a narrower window), at the device's
+    // pixel density.
+    layout() {
+      const module = this.module;
+      const visible = module._hw_visible_width();
+      const width = module._hw_surface_width();
+      const height = module._hw_surface_height();
+      const touchHeight = this.touch.offsetHeight;
+      const menuHeight = this.menuBar.offsetHeight;
+      const dpr = devicePixelRatio || 1;
+      const key = [visible, innerWidth, innerHeight, dpr, touchHeight, menuHeight].join(' ');
+      if (key === this.layoutKey) return;
+      this.layoutKey = key;
+      const cssScale = Math.max(0.1, Math.min(innerWidth / width, (innerHeight - menuHeight - touchHeight) / height));
+      const deviceScale = cssScale * dpr;
+      this.canvas.width = Math.max(1, Math.round(visible * deviceScale));
+      this.canvas.height = Math.max(1, Math.round(height * deviceScale));
+      this.canvas.style.width = `${this.canvas.width / dpr}px`;
+      this.canvas.style.height = `${this.canvas.height / dpr}px`;
+      this.rasteriser.setScale(this.canvas.height / height);
+      this.dirty = true;
+    }
+
+    paint() {
+      const started = performance.now();
+      this.module._hw_compose();
+      this.rasteriser.draw();
+      this.paintTimes[this.paints++ % this.paintTimes.length] = performance.now() - started;
+      this.dirty = false;
+      if (!this.painted) {
+        this.painted = true;
+        performance.mark('hopwick-first-frame');
+      }
+    }
+
+    // The pictures of the frame last composed, with their surface boxes.
+    framePictures() {
+      const module = this.module;
+      const heap = module.HEAP32;
+      const first = module._hw_ops() >> 2;
+      const found = [];
+      for (let i = 0; i < module._hw_op_count(); ++i) {
+        const op = first + i * OP_INTS;
+        if (heap[op + OP.kind] !== KIND.picture) continue;
+        found.push({ name: this.rasteriser.pictureNames[heap[op + OP.picture]], x: heap[op + OP.x], y: heap[op + OP.y],
+          width: heap[op + OP.width], height: heap[op + OP.height] });
+      }
+      return found;
+    }
+
+    // What the page's tests and benchmarks read: the ticks run, the frame's
+    // pictures and the time each paint took.
+    exposeForTests() {
+      const module = this.module;
+      window.hopwick = {
+        ticks: () => module._hw_tick_count(),
+        pictures: () => {
+          module._hw_compose();
+          return this.framePictures();
+        },
+        paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),
+      };
+    }
+  }
+
+  start();
+})();
