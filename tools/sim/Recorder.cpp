@@ -1,7 +1,8 @@
 #include "sim/Recorder.h"
 
 #include <array>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "sim/Simulator.h"
@@ -18,7 +19,15 @@ std::string UtcTime(std::time_t time) {
     return std::string(text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts));
 }
 
-bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// Bit for bit, so that 0 and -0 differ. By memcpy: Emscripten's C++ library
+// has no std::bit_cast.
+bool SameFloat(float a, float b) {
+    std::uint32_t aBits = 0;
+    std::uint32_t bBits = 0;
+    std::memcpy(&aBits, &a, sizeof a);
+    std::memcpy(&bBits, &b, sizeof b);
+    return aBits == bBits;
+}
 
 }  // namespace
 
