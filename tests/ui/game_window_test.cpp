@@ -175,9 +175,7 @@ TEST_P(KeysAfterTheMenus, GoToTheGameAtOnce) {
     EXPECT_EQ(OpenMenu(), nullptr);
     TapKey(form, Qt::Key_Up);
     EXPECT_EQ(game.YSpeed, -50);
-    game.scene.Tovik.Width = 615;  // the fire form, so that Space throws
-    game.scene.Tovik.Height = 855;
-    game.scene.Fireball.FillColor = 33023;
+    game.SetPlayerForm(PlayerForm::Fire);  // so that Space throws
     TapKey(form, Qt::Key_Space);
     EXPECT_TRUE(game.scene.Fireball.Visible);
     EXPECT_EQ(OpenMenu(), nullptr);
