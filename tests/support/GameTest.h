@@ -29,8 +29,11 @@ inline constexpr OleColor kYellow = 0x0000FFFF;
 inline constexpr OleColor kUsedYellow = 0x0000C0C0;
 inline constexpr OleColor kGrey = 0x00808080;
 
-// A game as the program starts it, Form_Load run, on a recording platform.
-class GameTest : public ::testing::Test {
+// A game as the program starts it, Form_Load run, on a recording platform:
+// `game` and `platform`. They are inherited rather than held by reference,
+// as GCC 12's sanitizer misreads a call through a pointer to a member
+// function on a reference member.
+class GameTest : public ::testing::Test, protected RecordedGame {
 protected:
     void Ticks(int count) {
         for (int i = 0; i < count; ++i) game.Timer1_Timer();
@@ -52,9 +55,6 @@ protected:
         }
     }
 
-    RecordedGame recorded;
-    RecordingPlatform& platform = recorded.platform;
-    Game& game = recorded.game;
     Scene& scene = game.scene;
 };
 
