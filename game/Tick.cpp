@@ -33,9 +33,10 @@ void Game::Timer1_Timer() {
     Move(s.Fireball.Top, FireYSpeed);
     Move(s.Wumpet.Left, speeds::kWumpet);
     Move(s.Zorbin.Left, speeds::kZorbin);
-    if (s.Boss.Top == kBossWalkingTop && CurrentLevel() == 3) Move(s.Boss.Left, speeds::kBoss);
+    const int level = CurrentLevel();
+    if (s.Boss.Top == kBossWalkingTop && level == 3) Move(s.Boss.Left, speeds::kBoss);
 
-    if (CurrentLevel() == 4) {
+    if (level == 4) {
         AttackSpeed = speeds::kVolley;
         Move(s.BossAttack[0].Left, AttackSpeed);
         Move(s.BossAttack[1].Left, AttackSpeed);
