@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/Motion.h"
 #include "scene/Convert.h"
 
 namespace hopwick {
@@ -44,11 +45,15 @@ std::int32_t AlignCode(TextAlign align) {
 
 class Composer {
 public:
-    explicit Composer(Frame& frame) : frame_(frame) {}
+    // With a motion, moving objects are drawn `between` of the way through
+    // the last tick.
+    Composer(Frame& frame, const TickMotion* motion, double between)
+        : frame_(frame), motion_(motion), between_(between) {}
 
     void Object(const SceneObject& object, std::int32_t place) {
         place_ = place;
-        const PixelBox box = PixelRect(object);
+        const PixelBox box = motion_ != nullptr ? motion_->BoxAt(object, static_cast<std::size_t>(place), between_)
+                                                : PixelRect(object);
         if (!object.Visible || !IsOnSurface(box)) return;
         switch (object.Kind) {
         case ObjectKind::Shape: Shape(object, box); break;
@@ -114,14 +119,31 @@ private:
     }
 
     Frame& frame_;
+    const TickMotion* motion_;
+    double between_;
     std::int32_t place_ = kSurfaceObject;
 };
 
+void Compose(const Game& game, const TickMotion* motion, double between, Frame& frame) {
+    frame.ops.clear();
+    frame.text.clear();
+    frame.ops.reserve(kMostOps);
+    frame.visibleWidth = VisibleWidth(game.Form1.Width);
+
+    Composer composer(frame, motion, between);
+    composer.Background(game.Form1.BackColor);
+    const Scene::ConstDrawList order = game.scene.DrawOrder();
+    // Last in the list is drawn first, so that earlier objects cover it.
+    for (std::size_t place = order.size(); place-- > 0;) {
+        composer.Object(*order[place], static_cast<std::int32_t>(place));
+    }
+}
+
 }  // namespace
 
-PixelBox PixelRect(const SceneObject& object) {
-    const double left = object.Left;
-    const double top = object.Top;
+PixelBox PixelRect(const SceneObject& object) { return PixelRectAt(object, object.Left, object.Top); }
+
+PixelBox PixelRectAt(const SceneObject& object, double left, double top) {
     const int x0 = ToPixels(left);
     const int y0 = ToPixels(top);
     const int x1 = ToPixels(left + static_cast<double>(object.Width));
@@ -139,19 +161,10 @@ Rgb ToRgb(OleColor colour) {
     return static_cast<Rgb>(((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF));
 }
 
-void ComposeFrame(const Game& game, Frame& frame) {
-    frame.ops.clear();
-    frame.text.clear();
-    frame.ops.reserve(kMostOps);
-    frame.visibleWidth = VisibleWidth(game.Form1.Width);
+void ComposeFrame(const Game& game, Frame& frame) { Compose(game, nullptr, 1, frame); }
 
-    Composer composer(frame);
-    composer.Background(game.Form1.BackColor);
-    const Scene::ConstDrawList order = game.scene.DrawOrder();
-    // Last in the list is drawn first, so that earlier objects cover it.
-    for (std::size_t place = order.size(); place-- > 0;) {
-        composer.Object(*order[place], static_cast<std::int32_t>(place));
-    }
+void ComposeFrame(const Game& game, const TickMotion& motion, double between, Frame& frame) {
+    Compose(game, &motion, between, frame);
 }
 
 }  // namespace hopwick

@@ -37,6 +37,8 @@ struct PixelBox {
 // The pixel rectangle of an object: each edge converted on its own (halves to
 // even), so objects that meet in twips meet on screen.
 PixelBox PixelRect(const SceneObject& object);
+// The same with the object's left and top edges at other places, in twips.
+PixelBox PixelRectAt(const SceneObject& object, double left, double top);
 
 // The columns of the surface, from the left, that a window shows when the
 // game sets its outer width to `formWidth` twips and the window's frame

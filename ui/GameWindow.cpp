@@ -19,36 +19,19 @@
 
 #include "sim/Recorder.h"
 #include "sim/Simulator.h"
+#include "ui/FrameClock.h"
+#include "ui/Surface.h"
 
 namespace hopwick {
-
-// The drawing surface: a fixed 1272 x 368 pixel widget that paints the scene.
-class Surface final : public QWidget {
-public:
-    Surface(const Game& game, ScenePainter& painter, QWidget* parent)
-        : QWidget(parent), game_(game), painter_(painter) {
-        setObjectName(QStringLiteral("surface"));
-        setFixedSize(kSurfaceWidth, kSurfaceHeight);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter_.Paint(painter, game_);
-    }
-
-private:
-    const Game& game_;
-    ScenePainter& painter_;
-};
 
 namespace {
 
 // After a stall (a busy machine, a dragged window) run at most this many
 // ticks at once, then carry on from the new time.
 constexpr std::int64_t kMostCatchUp = 3;
+
+// Room left for the window's frame when sizing it before it is shown.
+constexpr QSize kFrameAllowance(16, 48);
 
 // Pads are read often enough that a press lands in the tick it was meant for;
 // with none connected, only often enough to notice one being plugged in.
@@ -109,7 +92,10 @@ int VirtualKey(int qtKey) {
 }
 
 GameWindow::GameWindow(Ticking ticking, QWidget* parent)
-    : QMainWindow(parent), game_(*this), ticking_(ticking == Ticking::On) {
+    : QMainWindow(parent),
+      game_(*this),
+      frames_(*this, [this](std::int64_t lateNs) { OnFrame(lateNs); }),
+      ticking_(ticking == Ticking::On) {
     setObjectName(QStringLiteral("Form1"));
     setFocusPolicy(Qt::StrongFocus);
 
@@ -137,15 +123,12 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     connect(howToPlay, &QAction::triggered, this, [this] { CallFromMenu("mnuHTP_Click"); });
     connect(about, &QAction::triggered, this, [this] { CallFromMenu("mnuAbout_Click"); });
 
-    // The surface keeps its size; the viewport around it is as wide as the
-    // window's width allows and cuts the surface off on the right.
-    viewport_ = new QWidget(this);
-    viewport_->setObjectName(QStringLiteral("viewport"));
-    viewport_->setFocusPolicy(Qt::NoFocus);
-    viewport_->setFixedSize(kSurfaceWidth, kSurfaceHeight);
-    surface_ = new Surface(game_, painter_, viewport_);
-    setCentralWidget(viewport_);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The surface fills the client area below the menu bar, whatever its
+    // size, and shows the visible part of the scene scaled to fit.
+    surface_ = new Surface([this]() -> const Frame& { return ComposeShown(); }, painter_, this);
+    surface_->setMinimumSize(kSurfaceWidth / 4, kSurfaceHeight / 4);
+    setCentralWidget(surface_);
+    resize(kSurfaceWidth, menuBar()->sizeHint().height() + kSurfaceHeight);
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setSingleShot(true);
@@ -166,9 +149,47 @@ QWidget* GameWindow::surface() const { return surface_; }
 void GameWindow::PlaceOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    adjustSize();
     const QRect area = screen->availableGeometry();
+    const int menu = menuBar()->sizeHint().height();
+    // The frame is not known before the window is shown; leave it room.
+    const double scale = std::min({1.0, static_cast<double>(area.width() - kFrameAllowance.width()) / kSurfaceWidth,
+                                   static_cast<double>(area.height() - kFrameAllowance.height() - menu) /
+                                       kSurfaceHeight});
+    resize(std::max(surface_->minimumWidth(), static_cast<int>(kSurfaceWidth * scale)),
+           menu + std::max(surface_->minimumHeight(), static_cast<int>(kSurfaceHeight * scale)));
     move(area.left() + std::max(0, (area.width() - frameGeometry().width()) / 2), area.top());
+}
+
+void GameWindow::ToggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
+
+int GameWindow::visibleWidth() const { return surface_->visibleWidth(); }
+
+// Left and right of the client area: what the game's outer width loses to
+// the frame.
+int GameWindow::FrameSides() const {
+    if (!isVisible() || isFullScreen()) return 0;
+    return frameGeometry().width() - geometry().width();
+}
+
+// Shows as many columns as the game's outer width leaves. A window at its
+// own size (not maximised or fullscreen) changes its width with them when
+// asked, at the scale it shows the surface, as the game narrows the window.
+void GameWindow::FitView(bool narrowWindow) {
+    const int shown = surface_->visibleWidth();
+    const int sides = FrameSides();
+    // Once the window has its frame (on X11 the window manager adds it a
+    // little after the window is shown), its sides come off the view, as the
+    // game's outer width counts them.
+    if (!framed_ && sides > 0) {
+        framed_ = true;
+        narrowWindow = true;
+    }
+    const int visible = VisibleWidth(game_.Form1.Width, sides);
+    surface_->SetVisibleWidth(visible);
+    if (!narrowWindow || visible == shown || windowState() != Qt::WindowNoState || !isVisible()) return;
+    const double scale = std::min(static_cast<double>(surface_->width()) / shown,
+                                  static_cast<double>(surface_->height()) / kSurfaceHeight);
+    resize(width() - surface_->width() + static_cast<int>(std::lround(visible * scale)), height());
 }
 
 template <typename Handler>
@@ -181,7 +202,8 @@ void GameWindow::Run(Handler&& handler) {
     if (ended_) return;
     const bool hadBox = boxShown_;
     SyncWindow();
-    surface_->update();
+    // While frames come on the display's clock the next one shows this.
+    if (!frames_.running()) surface_->update();
     // Time spent in a box is not made up for afterwards.
     if (hadBox) {
         RestartSchedule();
@@ -197,8 +219,15 @@ void GameWindow::Deliver(const sim::Input& input) {
 // that its boxes and its end follow it.
 void GameWindow::Receive(const sim::Input& input) {
     if (recorder_ != nullptr) recorder_->Record(input, WindowTop());
-    if (const auto* tick = std::get_if<sim::Tick>(&input)) tickCount_ += tick->count;
+    const auto* tick = std::get_if<sim::Tick>(&input);
+    if (tick == nullptr) {
+        sim::Apply(input, game_, scriptTop_);
+        return;
+    }
+    tickCount_ += tick->count;
+    motion_.TickStarts(game_);
     sim::Apply(input, game_, scriptTop_);
+    motion_.TickEnded(game_);
 }
 
 void GameWindow::CallFromMenu(std::string_view procedure) {
@@ -209,13 +238,14 @@ void GameWindow::BeginReplay(int boxMilliseconds) {
     replaying_ = true;
     boxMilliseconds_ = boxMilliseconds;
     ticking_ = false;
-    timer_.stop();
+    StopTicking();
     padTimer_.stop();
     for (const char* help : {"mnuHTP", "mnuAbout"}) findChild<QAction*>(QLatin1String(help))->setEnabled(false);
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FitView(false);
     setFocus(Qt::ActiveWindowFocusReason);
     if (ticking_ && !clock_.isValid() && !ended_) {
         clock_.start();
@@ -223,11 +253,20 @@ void GameWindow::showEvent(QShowEvent* event) {
     }
 }
 
+// No tick runs inside a box, while the window is minimised or after the end.
+bool GameWindow::Paused() const { return ended_ || !ticking_ || busy_ > 0 || !clock_.isValid() || isMinimized(); }
+
 void GameWindow::RestartSchedule() {
-    if (!ticking_ || ended_ || !clock_.isValid()) return;
+    if (Paused()) return;
     scheduleStart_ = clock_.nsecsElapsed();
     ticksScheduled_ = 0;
     Schedule();
+    frames_.Start();
+}
+
+void GameWindow::StopTicking() {
+    timer_.stop();
+    frames_.Stop();
 }
 
 void GameWindow::Schedule() {
@@ -241,7 +280,39 @@ void GameWindow::Schedule() {
 void GameWindow::OnTimer() {
     // Inside a box or a handler no tick runs; the handler restarts the
     // schedule when it is done.
-    if (ended_ || !ticking_ || busy_ > 0) return;
+    if (Paused()) return;
+    RunDueTicks();
+    if (!Paused()) Schedule();
+}
+
+// A frame shows the ticks due by its time: the timers of ticks and frames
+// may come in either order.
+void GameWindow::OnFrame(std::int64_t lateNs) {
+    if (Paused()) return;
+    presentNs_ = clock_.nsecsElapsed() - lateNs;
+    RunDueTicks();
+    if (!Paused()) {
+        Schedule();
+        surface_->ShowFrame();
+    }
+    presentNs_ = -1;
+}
+
+// The frame for now, or for the display's moment while a frame is being
+// presented: moving objects drawn between the last two ticks by how far
+// that moment is from the last tick's. A frame a tick or more after it shows
+// the game as it is.
+const Frame& GameWindow::ComposeShown() {
+    double between = 1;
+    if (ticking_ && clock_.isValid() && tickCount_ > 0) {
+        const std::int64_t at = presentNs_ >= 0 ? presentNs_ : clock_.nsecsElapsed();
+        between = std::clamp(static_cast<double>(at - lastTickNs_) / kTickNanoseconds, 0.0, 1.0);
+    }
+    ComposeFrame(game_, motion_, between, shown_);
+    return shown_;
+}
+
+void GameWindow::RunDueTicks() {
     const std::int64_t now = clock_.nsecsElapsed();
     std::int64_t due = (now - scheduleStart_) / kTickNanoseconds + 1 - ticksScheduled_;
     if (due > kMostCatchUp) {
@@ -251,18 +322,19 @@ void GameWindow::OnTimer() {
     for (; due > 0; --due) {
         ++ticksScheduled_;
         bool boxOpened = false;
+        lastTickNs_ = scheduleStart_ + (ticksScheduled_ - 1) * kTickNanoseconds;
         Run([&] {
             Receive(sim::Tick{});
             boxOpened = boxShown_;
         });
         if (ended_ || boxOpened) return;  // a box restarts the schedule itself
     }
-    Schedule();
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
+    if (WindowKey(event)) return;
     if (replaying_) {
-        ReplayKey(event);
+        QMainWindow::keyPressEvent(event);
         return;
     }
     const int code = VirtualKey(event->key());
@@ -275,20 +347,20 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
     Deliver(input_.KeyDown(code));
 }
 
-// During a replay the keys only end it: Escape, unless leaving fullscreen
-// takes it first (a box or an open menu has the keyboard and takes it
-// before the window sees it).
-void GameWindow::ReplayKey(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) {
-        QMainWindow::keyPressEvent(event);
-        return;
+// F11 and Escape are the window's keys and never reach the game. A box or
+// an open menu has the keyboard and takes Escape before the window sees it;
+// here Escape leaves fullscreen, else ends a replay.
+bool GameWindow::WindowKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) {
+        if (!event->isAutoRepeat()) ToggleFullScreen();
+    } else if (event->key() == Qt::Key_Escape) {
+        if (isFullScreen()) ToggleFullScreen();
+        else if (replaying_) close();
+    } else {
+        return false;
     }
     event->accept();
-    if (isFullScreen()) {
-        showNormal();
-    } else {
-        close();
-    }
+    return true;
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -322,7 +394,28 @@ void GameWindow::focusOutEvent(QFocusEvent* event) {
 
 void GameWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) SyncInputFocus();
+    if (event->type() == QEvent::ActivationChange) {
+        SyncInputFocus();
+        FitView(false);
+    }
+    if (event->type() == QEvent::WindowStateChange) {
+        FitView(false);
+        // Minimised, the game waits; shown again, it carries on from there
+        // without making up the time away.
+        const bool wasMinimised = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+        if (isMinimized() && !wasMinimised) StopTicking();
+        if (!isMinimized() && wasMinimised) RestartSchedule();
+    }
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitView(false);
+}
+
+void GameWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitView(false);
 }
 
 // Keys and pads play only while the window has the keyboard and no box is
@@ -355,13 +448,13 @@ void GameWindow::ResumeInput() {
 void GameWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window's own means: nothing of the game runs any more.
     ended_ = true;
-    timer_.stop();
+    StopTicking();
     padTimer_.stop();
     QMainWindow::closeEvent(event);
 }
 
 void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
-    timer_.stop();
+    StopTicking();
     QMessageBox box(QMessageBox::NoIcon, BoxText(title), BoxText(text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("message"));
     box.setTextFormat(Qt::PlainText);
@@ -385,7 +478,7 @@ void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
 void GameWindow::EndProgram() {
     if (ended_) return;
     ended_ = true;
-    timer_.stop();
+    StopTicking();
     padTimer_.stop();
     if (recorder_ != nullptr) recorder_->End();
     emit programEnded();
@@ -409,9 +502,7 @@ void GameWindow::SyncWindow() {
     const float width = game_.Form1.Width;
     if (std::bit_cast<std::uint32_t>(width) != std::bit_cast<std::uint32_t>(shownWidth_)) {
         shownWidth_ = width;
-        // The game sets the outer width; the frame's sides take their share.
-        const int frame = isVisible() ? frameGeometry().width() - geometry().width() : 0;
-        viewport_->setFixedWidth(VisibleWidth(width, frame));
+        FitView(true);
     }
 }
 

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/Motion.h"
 #include "game/Game.h"
 #include "game/Platform.h"
 #include "input/Gamepads.h"
 #include "input/InputMerger.h"
 #include "sim/Script.h"
+#include "ui/FrameClock.h"
 #include "ui/Render.h"
 
 class QAction;
@@ -61,15 +63,29 @@ public:
     void RecordTo(sim::Recorder* recorder) { recorder_ = recorder; }
 
     // A script steers the game from now on: keys, pads and the Help menu no
-    // longer reach it, File > Exit and Escape close the window, a box closes
+    // longer reach it, File > Exit and Escape (after leaving fullscreen)
+    // close the window, a box closes
     // by itself after `boxMilliseconds`, the window top the game reads is the
     // script's (0 until it sets one), and the end of the program leaves the
     // last frame on screen.
     void BeginReplay(int boxMilliseconds);
 
     // Opens near the top of the screen, where the lifts have the whole play
-    // area to rise through.
+    // area to rise through, showing the surface at its own size where the
+    // screen has room, else as large as fits.
     void PlaceOnScreen();
+
+    // F11: fullscreen and back to the state before it.
+    void ToggleFullScreen();
+
+    // How many columns of the surface the window shows, from the left.
+    int visibleWidth() const;
+
+    // Frames are presented on this clock while the game runs.
+    const FrameClock& frameClock() const { return frames_; }
+
+    // The frame painted last, as composed for its moment.
+    const Frame& shownFrame() const { return shown_; }
 
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
@@ -90,16 +106,25 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     template <typename Handler>
     void Run(Handler&& handler);
     void Receive(const sim::Input& input);
     void CallFromMenu(std::string_view procedure);
-    void ReplayKey(QKeyEvent* event);
+    bool WindowKey(QKeyEvent* event);
     void OnTimer();
     void Schedule();
     void RestartSchedule();
+    void StopTicking();
+    bool Paused() const;
+    void RunDueTicks();
+    void OnFrame(std::int64_t lateNs);
+    const Frame& ComposeShown();
+    int FrameSides() const;
+    void FitView(bool narrowWindow);
     void ReadPads();
     void SyncInputFocus();
     void Deliver(const KeyEvents& events);
@@ -109,7 +134,7 @@ private:
     Game game_;
     ScenePainter painter_;
     Surface* surface_ = nullptr;
-    QWidget* viewport_ = nullptr;
+    FrameClock frames_;
 
     QTimer timer_;
     QElapsedTimer clock_;
@@ -117,6 +142,11 @@ private:
     std::int64_t scheduleStart_ = 0;  // ns on clock_ of the schedule's tick 0
     std::int64_t ticksScheduled_ = 0;  // ticks of the schedule already run
     std::uint64_t tickCount_ = 0;
+    std::int64_t lastTickNs_ = 0;   // ns on clock_ the last tick was due
+    std::int64_t presentNs_ = -1;   // ns on clock_ of the frame being presented, if one is
+
+    TickMotion motion_;
+    Frame shown_;
 
     int busy_ = 0;             // handlers running (a box may be open inside one)
     bool boxShown_ = false;    // a box was open during the current handler
@@ -129,6 +159,7 @@ private:
 
     std::string shownCaption_;
     float shownWidth_ = -1;
+    bool framed_ = false;  // the window has had its frame
 
     sim::Recorder* recorder_ = nullptr;
     bool replaying_ = false;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPen>
 #include <QRect>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "frame/Frame.h"
+#include "frame/View.h"
 
 class QFont;
 class QPainter;
@@ -22,40 +24,54 @@ namespace hopwick {
 QColor ToQColor(Rgb colour);
 QRect ToQRect(const PixelBox& box);
 
-// The font of a text operation: kLabelFontFamily at its size and weight.
-QFont LabelFont(const DrawOp& text);
+// The font of a text operation: kLabelFontFamily at its size and weight,
+// `scale` device pixels to a surface pixel.
+QFont LabelFont(const DrawOp& text, double scale = 1);
 
-// Paints the scene as the window shows it: composes the frame and turns its
-// operations into pixels. Holds the composed frame, the decoded pictures,
-// their scaled copies and the labels and blocks as last drawn, so keep one
+// Turns composed frames into pixels at any scale, painting at device
+// resolution: boxes mapped edge by edge, lines as thick as a surface pixel,
+// text laid out at the device's size and pictures drawn from their largest
+// rendering. Holds the composed frame, the decoded pictures, their scaled
+// copies and the labels as last drawn, for the scale last drawn at; keep one
 // painter for as long as frames are drawn: then a frame allocates nothing of
-// its own.
+// its own until the scale changes.
 class ScenePainter {
 public:
     ScenePainter();
 
-    // Paints onto a painter whose origin is the top-left corner of the
-    // drawing surface.
+    // Composes the game's frame as it is and paints it at scale 1 onto a
+    // painter whose origin is the top-left corner of the drawing surface.
     void Paint(QPainter& painter, const Game& game);
-    void Draw(QPainter& painter, const Frame& frame);
 
-    // The surface as a window without a frame shows it: as wide as
-    // `Form1.Width` leaves.
-    QImage Render(const Game& game);
+    // Draws a frame at `view` onto a painter that draws in device pixels.
+    // Nothing is drawn outside the view.
+    void Draw(QPainter& painter, const Frame& frame, const ViewPlacement& view);
+
+    // The surface as a window without a frame shows it, as wide as
+    // `Form1.Width` leaves, `scale` device pixels to a surface pixel.
+    QImage Render(const Game& game, double scale = 1);
 
 private:
+    void Rescale(double scale);
     bool DrawKept(QPainter& painter, const Frame& frame, std::size_t first, std::size_t last);
     void DrawOne(QPainter& painter, const Frame& frame, const DrawOp& op);
+    void DrawOutline(QPainter& painter, const DrawOp& op);
     void DrawOval(QPainter& painter, const DrawOp& op);
     void DrawPicture(QPainter& painter, const DrawOp& op);
+    void DrawText(QPainter& painter, const Frame& frame, const DrawOp& op);
     const QImage& Scaled(std::size_t picture, QSize size);
+    const QImage& Source(const QString& path);
     const QBrush& Brush(Rgb colour);
     const QPen& Pen(Rgb colour);
 
     Frame frame_;
+    ViewPlacement view_;       // where the frame being drawn goes
+    QRect clip_;               // the view in device pixels; nothing is drawn outside it
+    double scale_ = 1;         // the scale the caches below hold
 
     static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::imgFF) + 1;
-    std::array<QImage, kPictureCount> sources_;
+    // Every rendering of each picture read so far, by its resource path.
+    std::unordered_map<QString, QImage> sources_;
 
     struct Key {
         std::size_t picture;
@@ -68,18 +84,17 @@ private:
     };
     std::unordered_map<Key, QImage, KeyHash> scaled_;
 
-    // An object's operations that lie on its own opaque fill (a label, an
-    // outlined block), kept as a picture of them as last drawn: laying out
-    // text and tracing outlines are the dearest things in a frame, and they
-    // seldom change. Boxes are relative to the fill's corner, so moving the
-    // object keeps its picture.
+    // A label's operations (its fill, border and text) kept as a picture of
+    // them as last drawn: laying out text is the dearest thing in a frame,
+    // and captions seldom change. Boxes are relative to the fill's corner,
+    // so moving the label keeps its picture.
     struct KeptGroup {
         std::vector<DrawOp> ops;
         std::string text;
         QImage image;
 
-        bool Shows(const Frame& frame, std::size_t first, std::size_t last) const;
-        void Keep(const Frame& frame, std::size_t first, std::size_t last);
+        bool Shows(const Frame& frame, std::size_t first, std::size_t last, QSize size) const;
+        void Keep(const Frame& frame, std::size_t first, std::size_t last, QSize size);
     };
     std::array<KeptGroup, kObjectCount> kept_;
 

@@ -7,14 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "PrintFrame.h"
 #include "frame/Frame.h"
 #include "support/GameTest.h"
 
 namespace hopwick {
-
-void PrintTo(const PixelBox& box, std::ostream* out) {
-    *out << "{" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << "}";
-}
 
 namespace {
 

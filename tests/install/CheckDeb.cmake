@@ -43,6 +43,7 @@ field(Package package)
 field(Version version)
 field(Section section)
 field(Depends depends)
+field(Recommends recommends)
 if(NOT package STREQUAL "hopwick" OR NOT version STREQUAL VERSION OR NOT section STREQUAL "games")
   fail("control says Package '${package}', Version '${version}', Section '${section}'")
 endif()
@@ -53,6 +54,10 @@ foreach(need ${NEEDED})
     fail("Depends lacks ${need}: ${depends}")
   endif()
 endforeach()
+
+if(NOT recommends MATCHES "(^|, )qt6-wayland($|[ ,])")
+  fail("Recommends lacks qt6-wayland: '${recommends}'")
+endif()
 
 execute_process(COMMAND ${DPKG_DEB} --contents ${debs}
                 OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)

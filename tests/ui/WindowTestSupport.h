@@ -53,4 +53,21 @@ inline void AnswerNextBox(std::function<void(QMessageBox&)> whileOpen) {
     poll->start();
 }
 
+// Counts the paints of a widget for as long as it lives.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter(QWidget& widget, int& paints) : widget_(widget), paints_(paints) { widget_.installEventFilter(this); }
+    ~PaintCounter() override { widget_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_ && event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    int& paints_;
+};
+
 }  // namespace hopwick

@@ -224,18 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(GameWindowTest, TitleFollowsTheCaptionAndSurfaceIsFixed) {
+TEST(GameWindowTest, TitleFollowsTheCaption) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     EXPECT_EQ(form.windowTitle(), "Level 1-1");
-    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
-    EXPECT_EQ(form.centralWidget()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
     form.game().Form1.Caption = "Level 1-3";
     QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
     EXPECT_EQ(form.windowTitle(), "Level 1-3");
 }
 
-TEST(GameWindowTest, LevelFourNarrowsTheWindowButNotTheSurface) {
+TEST(GameWindowTest, LevelFourNarrowsTheWindow) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     const int frame = form.frameGeometry().width() - form.geometry().width();
@@ -243,8 +241,8 @@ TEST(GameWindowTest, LevelFourNarrowsTheWindowButNotTheSurface) {
     QTest::keyClick(&form, Qt::Key_Space);
     ASSERT_TRUE(WaitFor([&] { return form.width() == 11610 / 15 - frame; }, 2000)) << form.width();
     EXPECT_EQ(form.windowTitle(), "Level 1-4");
-    EXPECT_EQ(form.centralWidget()->width(), 11610 / 15 - frame);
-    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
+    EXPECT_EQ(form.visibleWidth(), 11610 / 15 - frame);
+    EXPECT_EQ(form.surface()->size(), QSize(11610 / 15 - frame, kSurfaceHeight));
 }
 
 TEST(GameWindowTest, WindowTopIsTheFramesTopInTwips) {
@@ -506,14 +504,15 @@ TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
     Game& game = form.game();
     ScenePainter painter;
     const auto grab = [&] { return form.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    EXPECT_EQ(grab(), painter.Render(game));
+    const auto render = [&] { return painter.Render(game).copy(0, 0, form.visibleWidth(), kSurfaceHeight); };
+    EXPECT_EQ(grab(), render());
 
     // A later moment of play: moved, facing left, a used block, a new score.
     for (int i = 0; i < 40; ++i) game.Timer1_Timer();
     QTest::keyPress(&form, Qt::Key_Left);
     game.scene.lblQ[1].Visible = false;
     game.scene.lblScore.Caption = "1200";
-    EXPECT_EQ(grab(), painter.Render(game));
+    EXPECT_EQ(grab(), render());
 }
 
 }  // namespace

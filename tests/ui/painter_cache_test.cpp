@@ -1,6 +1,6 @@
-// The painter keeps labels, blocks and brushes from frame to frame; whatever
-// changed in between, a painter that has drawn before must draw what a new
-// one draws.
+// The painter keeps labels, pictures and brushes from frame to frame;
+// whatever changed in between, the scale included, a painter that has drawn
+// before must draw what a new one draws.
 #include <QImage>
 
 #include <functional>
@@ -50,6 +50,11 @@ TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
         change.apply(game);
         const QImage fresh = ScenePainter().Render(game);
         EXPECT_EQ(kept.Render(game), fresh);
+    }
+
+    // Scaled pictures and labels are made again for another scale.
+    for (const double scale : {2.0, 1.5, 1.0, 2.0}) {
+        EXPECT_EQ(kept.Render(game, scale), ScenePainter().Render(game, scale)) << scale;
     }
 
     // One painter may paint different games in turn.

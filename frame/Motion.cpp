@@ -1,0 +1,43 @@
+#include "frame/Motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hopwick {
+
+void TickMotion::Record(const Scene& scene, std::array<Place, kObjectCount>& places) {
+    const Scene::ConstDrawList order = scene.DrawOrder();
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        places[place] = {order[place]->Left, order[place]->Top, order[place]->Visible};
+    }
+}
+
+void TickMotion::TickStarts(const Game& game) {
+    Record(game.scene, before_);
+    level_ = game.Form1.Caption;
+    lives_ = game.scene.lblMessage.Caption;
+}
+
+void TickMotion::TickEnded(const Game& game) {
+    Record(game.scene, after_);
+    glides_ = game.Form1.Caption == level_ && game.scene.lblMessage.Caption == lives_;
+}
+
+PixelBox TickMotion::BoxAt(const SceneObject& object, std::size_t place, double between) const {
+    const PixelBox now = PixelRect(object);
+    if (!glides_ || place >= kObjectCount) return now;
+    const Place& from = before_[place];
+    const Place& to = after_[place];
+    const bool movedSince = object.Left != to.left || object.Top != to.top;
+    const float dx = to.left - from.left;
+    const float dy = to.top - from.top;
+    if (movedSince || !from.visible || !(std::abs(dx) <= kLongestGlideTwips && std::abs(dy) <= kLongestGlideTwips)) {
+        return now;
+    }
+    const double t = std::clamp(between, 0.0, 1.0);
+    const PixelBox on = PixelRectAt(object, from.left + dx * t, from.top + dy * t);
+    // The size stays that of the object now: only its place glides.
+    return {on.x, on.y, now.width, now.height};
+}
+
+}  // namespace hopwick
