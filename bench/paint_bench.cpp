@@ -1,10 +1,16 @@
 // The cost of painting one whole frame of each level into a buffer like the
-// window's, and what the painter allocates while doing it.
+// window's, at 1x and at twice the size (a HiDPI screen), and what the
+// painter allocates while doing it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "BenchGames.h"
@@ -45,6 +51,56 @@ void BM_PaintFrame(benchmark::State& state) {
     state.counters["allocs_in_scene"] = benchmark::Counter(static_cast<double>(inScene), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PaintFrame)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrosecond);
+
+// The CPU time this thread has had, in milliseconds: a frame's own time,
+// whatever else the machine runs meanwhile.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A frame at two device pixels to a surface pixel, as the window paints it:
+// composed, then drawn into a buffer of the device's size. Each frame's CPU
+// time is taken on its own for the 99th percentile.
+void BM_PaintFrameAt2x(benchmark::State& state) {
+    test::RecordingPlatform platform;
+    const Game game = MidLevel(platform, static_cast<int>(state.range(0)));
+    constexpr double kScale = 2;
+    const ViewPlacement view = ViewAtScale(kSurfaceWidth, kScale);
+    QImage buffer(view.width, view.height, QImage::Format_RGB32);
+    ScenePainter scenePainter;
+    Frame frame;
+    const auto paint = [&](QPainter& painter) {
+        ComposeFrame(game, frame);
+        scenePainter.Draw(painter, frame, view);
+    };
+    {
+        QPainter warmUp(&buffer);  // pictures and labels made for the scale once
+        paint(warmUp);
+    }
+
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
+    std::uint64_t inScene = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuMs();
+        QPainter painter(&buffer);
+        const std::uint64_t sceneStart = Allocations();
+        paint(painter);
+        inScene += Allocations() - sceneStart;
+        painter.end();
+        if (frameMs.size() < frameMs.capacity()) {
+            frameMs.push_back(ThreadCpuMs() - start);
+        }
+    }
+    benchmark::DoNotOptimize(buffer.constBits());
+    std::sort(frameMs.begin(), frameMs.end());
+    const auto p99 = frameMs.empty() ? 0.0 : frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+    state.counters["p99_ms"] = p99;
+    state.counters["allocs_in_scene"] = benchmark::Counter(static_cast<double>(inScene), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PaintFrameAt2x)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrosecond);
 
 // For comparison: the first frame of a new painter, which decodes the eight
 // pictures and scales them to their sizes.

@@ -1,14 +1,16 @@
 // Plays the real window for a while and measures what a player feels: how
-// evenly the ticks come, how soon a key shows on screen, how long a frame
-// takes to paint, the time from start to the first frame, and the memory
-// held. It links the game's window and starts it as app/main.cpp does; the
-// game itself knows nothing of it.
+// evenly the ticks come, how soon a key shows on screen, how evenly a
+// running player moves from frame to frame, how long a frame takes to
+// paint, the time from start to the first frame, and the memory held. It
+// links the game's window and starts it as app/main.cpp does; the game
+// itself knows nothing of it.
 //
-//   hopwick-window-bench [--seconds N] [--startup-runs N]
+//   hopwick-window-bench [--seconds N] [--pacing-seconds N] [--startup-runs N]
 //
-// Prints one "name value" line per figure on standard output (times in
-// milliseconds, memory in MB). Run it on Xvfb (xvfb-run) for a real X
-// connection, or with QT_QPA_PLATFORM=offscreen.
+// Plays N seconds with keys pressed at random, then lets Tovik run for the
+// pacing seconds. Prints one "name value" line per figure on standard
+// output (times in milliseconds, memory in MB). Run it on Xvfb (xvfb-run),
+// under a Wayland compositor, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ui/GameWindow.h"
@@ -106,9 +109,23 @@ Keeping KeepingOf(const std::vector<Clock::time_point>& ticks) {
     return {Percentile(last, 0.5) - Percentile(first, 0.5), slot + 1 - static_cast<std::int64_t>(ticks.size())};
 }
 
-// What the player sees of Tovik: where he is on screen and which picture.
+// Tovik as the game has him and as the last frame drew him: where on the
+// surface and which picture.
 using Look = std::tuple<PixelBox, PictureId>;
 Look TovikLook(const Game& game) { return {PixelRect(game.scene.Tovik), game.scene.Tovik.Picture}; }
+
+std::int32_t TovikPlace(const Game& game) {
+    const Scene::ConstDrawList order = game.scene.DrawOrder();
+    return static_cast<std::int32_t>(std::find(order.begin(), order.end(), &game.scene.Tovik) - order.begin());
+}
+
+Look DrawnLook(const GameWindow& window) {
+    const std::int32_t place = TovikPlace(window.game());
+    for (const DrawOp& op : window.shownFrame().ops) {
+        if (op.object == place && op.kind == DrawKind::Picture) return {op.box, static_cast<PictureId>(op.picture)};
+    }
+    return {};
+}
 
 // Watches the window's ticks, frames and keys from outside: ticks and frames
 // are timed by handing their events on from here, so the window stays as it is.
@@ -239,6 +256,14 @@ public:
         if (pending_ && !taken_) taken_ = at;
     }
 
+    // Lets go of the key held and presses no more.
+    void Stop() {
+        timer_.stop();
+        if (held_ != 0) Send(QEvent::KeyRelease, held_);
+        held_ = 0;
+        pending_ = false;
+    }
+
     void Ticked(Clock::time_point at, std::uint64_t count) {
         const Look look = TovikLook(window_.game());
         if (look != lastLook_) {
@@ -253,7 +278,7 @@ public:
     void Painted(Clock::time_point end) {
         if (!pending_) return;
         if (tick_) ++framesSinceTick_;
-        if (TovikLook(window_.game()) == before_) return;
+        if (DrawnLook(window_) == before_) return;
         pending_ = false;
         latencies.push_back(Ms(end - pressedAt_));
         ticksBeforeEffect.push_back(static_cast<double>(ticksSinceTaken_));
@@ -296,7 +321,7 @@ private:
             return;
         }
         held_ = kKeys[next_++ % std::size(kKeys)];
-        before_ = TovikLook(window_.game());
+        before_ = DrawnLook(window_);
         taken_.reset();
         tick_.reset();
         ticksSinceTaken_ = 0;
@@ -324,7 +349,125 @@ private:
     int framesSinceTick_ = 0;
 };
 
-int Play(int argc, char** argv, int seconds, int startupRuns) {
+// --- pacing ------------------------------------------------------------------
+
+// Tovik runs right on level 1-1's open ground, again and again, while every
+// frame is noted: the moment it was drawn for and where it drew him. Frames
+// are judged on the display's clock: the refresh timer's period on X11, or
+// the compositor's own cadence of frame callbacks (their median interval).
+// A frame that comes two periods after the last leaves a period showing the
+// same picture: that counts as a displayed frame that did not move evenly.
+class Pacer {
+public:
+    // Room for the frames of `seconds` is taken now, so that it does not
+    // show as the game's memory growing.
+    Pacer(GameWindow& window, int seconds) : window_(window) {
+        samples_.reserve(static_cast<std::size_t>(seconds) * 250);
+    }
+
+    void Start() {
+        Game& game = window_.game();
+        // Nothing crosses his path; the walkers wait below the screen.
+        game.scene.Wumpet.Top = 10000;
+        game.scene.Zorbin.Top = 10000;
+        game.scene.Tovik.Left = kFrom;
+        running_ = true;
+        // Straight to the game: a compositor without a keyboard, as Weston's
+        // headless one, gives the window no key.
+        game.Form_KeyDown(kKeyRight);
+    }
+
+    void Stop() {
+        running_ = false;
+        window_.game().Form_KeyUp(kKeyRight);
+    }
+
+    void Ticked() {
+        // Back to the start before the level's end: a jump drawn as it ends.
+        if (running_ && window_.game().scene.Tovik.Left > kTo) window_.game().scene.Tovik.Left = kFrom;
+    }
+
+    void Painted() {
+        if (!running_) return;
+        const Game& game = window_.game();
+        samples_.push_back({window_.shownAtNs(), std::get<0>(DrawnLook(window_)).x, PixelRect(game.scene.Tovik).x,
+                            game.scene.Tovik.Left, game.XSpeed == 50 && game.YSpeed == 0});
+    }
+
+    void Report() const {
+        const bool callbacks = window_.frameClock().source() == FrameClock::Source::DisplayCallbacks;
+        std::printf("pacing.source %s\n", callbacks ? "frame-callbacks" : "refresh-timer");
+        const double period = callbacks ? MedianInterval() : static_cast<double>(window_.frameClock().periodNs());
+        Print("pacing.refresh_hz", 1e9 / period);
+        Print("pacing.advance_px", kPixelsPerNs * period);
+        const Judged drawn = Judge(period, &Sample::drawnX);
+        Print("pacing.frames_displayed", static_cast<double>(drawn.displayed));
+        Print("pacing.even_percent", drawn.EvenPercent());
+        Print("pacing.repeated_frames", static_cast<double>(drawn.repeated));
+        // For comparison: each frame showing where the last tick left him.
+        Print("pacing.even_percent_ticks_only", Judge(period, &Sample::tickedX).EvenPercent());
+    }
+
+private:
+    static constexpr float kFrom = 600;
+    static constexpr float kTo = 17500;
+    // Frames while he runs at full speed, well clear of a restart.
+    static constexpr float kSteadyFrom = kFrom + 600;
+    // 50 twips a tick, 64 ticks a second.
+    static constexpr double kPixelsPerNs = 50.0 / kTwipsPerPixel / static_cast<double>(GameWindow::kTickNanoseconds);
+
+    struct Sample {
+        std::int64_t atNs;
+        int drawnX;
+        int tickedX;  // where the last tick left him
+        float left;
+        bool running;
+    };
+
+    struct Judged {
+        std::int64_t even = 0;
+        std::int64_t displayed = 0;
+        std::int64_t repeated = 0;
+        double EvenPercent() const { return 100.0 * static_cast<double>(even) / static_cast<double>(displayed); }
+    };
+
+    bool Steady(std::size_t i) const {
+        const Sample& a = samples_[i - 1];
+        const Sample& b = samples_[i];
+        return a.running && b.running && a.left >= kSteadyFrom && b.left >= a.left;
+    }
+
+    double MedianInterval() const {
+        std::vector<double> intervals;
+        for (std::size_t i = 1; i < samples_.size(); ++i) {
+            if (Steady(i)) intervals.push_back(static_cast<double>(samples_[i].atNs - samples_[i - 1].atNs));
+        }
+        return Percentile(intervals, 0.5);
+    }
+
+    // Displayed frames that moved him within a pixel of his speed times the
+    // time since the last one, judging his place by `x`.
+    Judged Judge(double period, int Sample::*x) const {
+        Judged judged;
+        for (std::size_t i = 1; i < samples_.size(); ++i) {
+            if (!Steady(i)) continue;
+            const Sample& a = samples_[i - 1];
+            const Sample& b = samples_[i];
+            const double elapsed = static_cast<double>(b.atNs - a.atNs);
+            const std::int64_t periods = std::max<std::int64_t>(1, std::llround(elapsed / period));
+            judged.displayed += periods;
+            judged.repeated += periods - 1;
+            if (periods == 1 && std::abs(b.*x - a.*x - kPixelsPerNs * elapsed) <= 1.0) ++judged.even;
+        }
+        return judged;
+    }
+
+    GameWindow& window_;
+    bool running_ = false;
+    std::vector<Sample> samples_;
+};
+
+int Play(int argc, char** argv, int seconds, int pacingSeconds, int startupRuns) {
     const std::vector<double> startUp = MeasureStartUp(startupRuns);
     QApplication app(argc, argv);
     SetUpApplication();
@@ -333,11 +476,12 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     GameWindow& window = game.window;
     std::mt19937 random(20240611);
     Player player(window, random);
+    Pacer pacer(window, pacingSeconds);
     Watcher watcher(window);
 
     // The records are given their memory now, so that filling them does not
     // show as the game's memory growing.
-    const auto room = static_cast<std::size_t>(seconds + 5) * 100;
+    const auto room = static_cast<std::size_t>(seconds + pacingSeconds + 5) * 150;
     std::vector<Clock::time_point> ticks(room);
     std::vector<double> paints(room);
     ticks.clear();
@@ -345,11 +489,13 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     watcher.onTicks = [&](Clock::time_point at, std::uint64_t count) {
         for (std::uint64_t i = 0; i < count; ++i) ticks.push_back(at);
         player.Ticked(at, count);
+        pacer.Ticked();
     };
     watcher.onKeyPress = [&](Clock::time_point at) { player.KeyTaken(at); };
     watcher.onFrame = [&](Clock::time_point start, Clock::time_point end) {
         paints.push_back(Ms(end - start));
         player.Painted(end);
+        pacer.Painted();
     };
     app.installEventFilter(&watcher);
 
@@ -359,12 +505,19 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
     sampler.start(1000);
     bool ended = false;
     QObject::connect(&window, &GameWindow::programEnded, [&] { ended = true; });
-    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        player.Stop();
+        pacer.Start();
+    });
+    QTimer::singleShot((seconds + pacingSeconds) * 1000, &app, [&] {
+        pacer.Stop();
+        QCoreApplication::quit();
+    });
     QApplication::exec();
     app.removeEventFilter(&watcher);
 
     std::printf("window.platform %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("window.seconds %d\n", seconds);
+    std::printf("window.seconds %d\n", seconds + pacingSeconds);
     std::printf("game.ended %d\n", ended ? 1 : 0);
     std::printf("game.lives \"%s\"\n", window.game().scene.lblMessage.Caption.c_str());
     if (!startUp.empty()) PrintSpread("startup.first_frame_ms", startUp);
@@ -389,7 +542,7 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
         Print("ticks.interval_ms.min", Percentile(intervals, 0));
     }
     if (!paints.empty()) {
-        Print("frames.per_second", static_cast<double>(paints.size()) / seconds);
+        Print("frames.per_second", static_cast<double>(paints.size()) / (seconds + pacingSeconds));
         PrintSpread("frames.paint_ms", paints);
     }
     Print("keys.presses", static_cast<double>(player.latencies.size()));
@@ -409,6 +562,7 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
         // Growth over the later two thirds, once everything has been drawn once.
         Print("memory.rss_mb.growth", rss.back() - rss[rss.size() / 3]);
     }
+    if (pacingSeconds > 0) pacer.Report();
     return 0;
 }
 
@@ -417,17 +571,20 @@ int Play(int argc, char** argv, int seconds, int startupRuns) {
 
 int main(int argc, char** argv) {
     int seconds = 60;
+    int pacingSeconds = 10;
     int startupRuns = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--first-frame") == 0) return hopwick::bench::FirstFrameChild(argc, argv);
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--pacing-seconds") == 0 && i + 1 < argc) {
+            pacingSeconds = std::max(0, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--startup-runs") == 0 && i + 1 < argc) {
             startupRuns = std::max(0, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: hopwick-window-bench [--seconds N] [--startup-runs N]\n");
+            std::fprintf(stderr, "usage: hopwick-window-bench [--seconds N] [--pacing-seconds N] [--startup-runs N]\n");
             return 2;
         }
     }
-    return hopwick::bench::Play(argc, argv, seconds, startupRuns);
+    return hopwick::bench::Play(argc, argv, seconds, pacingSeconds, startupRuns);
 }

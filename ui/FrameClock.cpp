@@ -41,6 +41,10 @@ QWindow* FrameClock::Window() const { return window_.windowHandle(); }
 void FrameClock::Start() {
     if (running_) return;
     running_ = true;
+    const QScreen* screen = window_.screen();
+    double hz = screen != nullptr ? screen->refreshRate() : kUsualRefreshHz;
+    if (!(hz >= kLowestRefreshHz && hz <= kHighestRefreshHz)) hz = kUsualRefreshHz;
+    periodNs_ = std::llround(1e9 / hz);
     if (source_ == Source::DisplayCallbacks) {
         QWindow* window = Window();
         if (window == nullptr) return;
@@ -51,10 +55,6 @@ void FrameClock::Start() {
         }
         return;
     }
-    const QScreen* screen = window_.screen();
-    double hz = screen != nullptr ? screen->refreshRate() : kUsualRefreshHz;
-    if (!(hz >= kLowestRefreshHz && hz <= kHighestRefreshHz)) hz = kUsualRefreshHz;
-    periodNs_ = std::llround(1e9 / hz);
     gridStartNs_ = NowNs();
     lastBeat_ = -1;
     ScheduleBeat();

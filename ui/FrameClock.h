@@ -29,7 +29,7 @@ public:
     bool running() const { return running_; }
     Source source() const { return source_; }
 
-    // The frame period on the refresh timer, from the window's screen.
+    // The screen's refresh period, which the refresh timer keeps.
     std::int64_t periodNs() const { return periodNs_; }
 
 protected:

@@ -281,16 +281,17 @@ void GameWindow::OnTimer() {
     // Inside a box or a handler no tick runs; the handler restarts the
     // schedule when it is done.
     if (Paused()) return;
-    RunDueTicks();
+    RunDueTicks(clock_.nsecsElapsed());
     if (!Paused()) Schedule();
 }
 
-// A frame shows the ticks due by its time: the timers of ticks and frames
-// may come in either order.
+// A frame shows the ticks due by its moment, and none due after it even
+// when it is drawn late: the timers of ticks and frames may come in either
+// order.
 void GameWindow::OnFrame(std::int64_t lateNs) {
     if (Paused()) return;
     presentNs_ = clock_.nsecsElapsed() - lateNs;
-    RunDueTicks();
+    RunDueTicks(presentNs_);
     if (!Paused()) {
         Schedule();
         surface_->ShowFrame();
@@ -304,17 +305,17 @@ void GameWindow::OnFrame(std::int64_t lateNs) {
 // the game as it is.
 const Frame& GameWindow::ComposeShown() {
     double between = 1;
+    if (clock_.isValid()) shownAtNs_ = presentNs_ >= 0 ? presentNs_ : clock_.nsecsElapsed();
     if (ticking_ && clock_.isValid() && tickCount_ > 0) {
-        const std::int64_t at = presentNs_ >= 0 ? presentNs_ : clock_.nsecsElapsed();
-        between = std::clamp(static_cast<double>(at - lastTickNs_) / kTickNanoseconds, 0.0, 1.0);
+        between = std::clamp(static_cast<double>(shownAtNs_ - lastTickNs_) / kTickNanoseconds, 0.0, 1.0);
     }
     ComposeFrame(game_, motion_, between, shown_);
     return shown_;
 }
 
-void GameWindow::RunDueTicks() {
-    const std::int64_t now = clock_.nsecsElapsed();
-    std::int64_t due = (now - scheduleStart_) / kTickNanoseconds + 1 - ticksScheduled_;
+// Runs the ticks of the schedule due by `until`, ns on clock_.
+void GameWindow::RunDueTicks(std::int64_t until) {
+    std::int64_t due = (until - scheduleStart_) / kTickNanoseconds + 1 - ticksScheduled_;
     if (due > kMostCatchUp) {
         ticksScheduled_ += due - kMostCatchUp;
         due = kMostCatchUp;

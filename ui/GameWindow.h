@@ -84,8 +84,10 @@ public:
     // Frames are presented on this clock while the game runs.
     const FrameClock& frameClock() const { return frames_; }
 
-    // The frame painted last, as composed for its moment.
+    // The frame painted last, as composed for its moment, and that moment in
+    // ns from the window's first showing.
     const Frame& shownFrame() const { return shown_; }
+    std::int64_t shownAtNs() const { return shownAtNs_; }
 
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
@@ -120,7 +122,7 @@ private:
     void RestartSchedule();
     void StopTicking();
     bool Paused() const;
-    void RunDueTicks();
+    void RunDueTicks(std::int64_t until);
     void OnFrame(std::int64_t lateNs);
     const Frame& ComposeShown();
     int FrameSides() const;
@@ -147,6 +149,7 @@ private:
 
     TickMotion motion_;
     Frame shown_;
+    std::int64_t shownAtNs_ = 0;
 
     int busy_ = 0;             // handlers running (a box may be open inside one)
     bool boxShown_ = false;    // a box was open during the current handler

@@ -51,8 +51,12 @@ x11)
     ;;
 wayland)
     export XDG_RUNTIME_DIR="$work"
-    weston --backend=headless-backend.so --use-pixman --width=1600 --height=900 --idle-time=0 \
-        --socket=wayland-test >"$work/weston.log" 2>&1 &
+    # The headless output finishes a frame 16 ms after drawing it and draws
+    # the next one a repaint window before the refresh after that: with a
+    # window of 16 ms it draws every 16.7 ms, as a 60 Hz screen would.
+    printf '[core]\nrepaint-window=16\n' >"$work/weston.ini"
+    weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=1600 --height=900 \
+        --idle-time=0 --socket=wayland-test >"$work/weston.log" 2>&1 &
     pids="$pids $!"
     wait_for 10 test -S "$work/wayland-test" || fail "weston did not start"
     export WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland
