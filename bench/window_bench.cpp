@@ -256,10 +256,13 @@ public:
         if (pending_ && !taken_) taken_ = at;
     }
 
-    // Lets go of the key held and presses no more.
+    // Lets go of the key held, at once, and presses no more.
     void Stop() {
         timer_.stop();
-        if (held_ != 0) Send(QEvent::KeyRelease, held_);
+        if (held_ != 0) {
+            QKeyEvent release(QEvent::KeyRelease, held_, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window_, &release);
+        }
         held_ = 0;
         pending_ = false;
     }
