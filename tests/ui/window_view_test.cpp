@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MinimisedCheck.h"
 #include "WindowTestSupport.h"
 #include "ui/GameWindow.h"
 #include "ui/Surface.h"
@@ -176,17 +177,7 @@ TEST_F(WindowView, EscapeClosesAnOpenBoxOrMenuBeforeLeavingFullscreen) {
 TEST(WindowMinimised, NoTickRunsAndTheGameCarriesOnWithoutCatchingUp) {
     GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
-    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
-    form.showMinimized();
-    ASSERT_TRUE(WaitFor([&] { return form.isMinimized(); }, 2000));
-    const auto minimised = form.tickCount();
-    QTest::qWait(300);
-    EXPECT_EQ(form.tickCount(), minimised);
-    form.showNormal();
-    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > minimised; }, 2000));
-    // The 300 ms away are not made up: a burst would run 19 ticks at once.
-    QTest::qWait(40);
-    EXPECT_LE(form.tickCount(), minimised + 8);
+    ExpectNoTickWhileMinimised(form);
 }
 
 }  // namespace

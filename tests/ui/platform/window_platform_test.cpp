@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../MinimisedCheck.h"
 #include "../WindowTestSupport.h"
 #include "ui/GameWindow.h"
 #include "ui/Surface.h"
@@ -116,17 +117,7 @@ TEST(WindowOnPlatform, MinimisedNoTickRuns) {
     if (OnWayland()) GTEST_SKIP() << "Wayland does not tell a window that it is minimised";
     GameWindow form;
     StartPlaying(form);
-    form.showMinimized();
-    ASSERT_TRUE(WaitFor([&] { return form.isMinimized(); }, 3000));
-    const auto ticks = form.tickCount();
-    QTest::qWait(500);
-    EXPECT_EQ(form.tickCount(), ticks);
-    form.showNormal();
-    form.activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return !form.isMinimized() && form.tickCount() > ticks; }, 3000));
-    // Carried on from where it stopped: the half second away is not made up.
-    QTest::qWait(50);
-    EXPECT_LE(form.tickCount(), ticks + 10);
+    ExpectNoTickWhileMinimised(form);
 }
 
 }  // namespace
