@@ -65,8 +65,12 @@ EMSCRIPTEN_KEEPALIVE const char* hw_picture_name(int id) {
 EMSCRIPTEN_KEEPALIVE int hw_surface_width() { return hopwick::kSurfaceWidth; }
 EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }
 
-// Composes the frame; then the getters below describe it until the next call.
-EMSCRIPTEN_KEEPALIVE void hw_compose() { ThePage().Compose(); }
+// Composes the frame for the moment `nowMs` (the page's clock); then the
+// getters below describe it until the next call.
+EMSCRIPTEN_KEEPALIVE void hw_compose(double nowMs) { ThePage().Compose(nowMs); }
+// While ticks run, every animation frame draws the game anew: moving objects
+// glide between ticks.
+EMSCRIPTEN_KEEPALIVE int hw_ticking() { return ThePage().Ticking() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return ThePage().frame().ops.data(); }
 EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(ThePage().frame().ops.size()); }
 EMSCRIPTEN_KEEPALIVE const char* hw_text() { return ThePage().frame().text.data(); }

@@ -1,5 +1,6 @@
 #include "web/Page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/PadState.h"
@@ -43,12 +44,19 @@ std::int64_t TickSchedule::Due(std::int64_t nowMicroseconds) {
     return due;
 }
 
+double TickSchedule::SinceLastTick(std::int64_t nowMicroseconds) const {
+    if (!started_ || ticksRun_ == 0) return 1;
+    const std::int64_t lastDue = start_ + (ticksRun_ - 1) * kTickMicroseconds;
+    return std::clamp(static_cast<double>(nowMicroseconds - lastDue) / kTickMicroseconds, 0.0, 1.0);
+}
+
 Page::Page() { NewGame(); }
 
 void Page::NewGame() {
     boxes_.clear();
     game_.emplace(*this);
     schedule_.Restart();
+    motion_ = {};
     // The merger lives on: whatever is still held from the last game plays
     // only once pressed again.
     Run([this] { game_->Form_Load(); });
@@ -67,11 +75,15 @@ void Page::Run(Handler&& handler) {
 }
 
 int Page::Advance(double nowMs) {
-    if (!Playing() || hidden_) return 0;
+    if (!Ticking()) return 0;
     const std::int64_t due = schedule_.Due(std::llround(nowMs * 1000.0));
     int run = 0;
     for (std::int64_t i = 0; i < due && Playing(); ++i) {
-        Run([this] { game_->Timer1_Timer(); });
+        Run([this] {
+            motion_.TickStarts(*game_);
+            game_->Timer1_Timer();
+            motion_.TickEnded(*game_);
+        });
         ++tickCount_;
         ++run;
     }
@@ -120,8 +132,9 @@ void Page::CloseBox() {
     SyncFocus();
 }
 
-const Frame& Page::Compose() {
-    ComposeFrame(*game_, frame_);
+const Frame& Page::Compose(double nowMs) {
+    const double between = Ticking() ? schedule_.SinceLastTick(std::llround(nowMs * 1000.0)) : 1;
+    ComposeFrame(*game_, motion_, between, frame_);
     return frame_;
 }
 

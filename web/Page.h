@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/Frame.h"
+#include "frame/Motion.h"
 #include "game/Game.h"
 #include "input/InputMerger.h"
 
@@ -27,6 +28,9 @@ public:
     std::int64_t Due(std::int64_t nowMicroseconds);
     // Time spent without ticks (a box, a hidden tab) is not made up for.
     void Restart() { started_ = false; }
+    // How far `nowMicroseconds` is past the moment the last tick run was
+    // due, in ticks: 0 to 1, and 1 before any tick.
+    double SinceLastTick(std::int64_t nowMicroseconds) const;
 
 private:
     bool started_ = false;
@@ -81,9 +85,13 @@ public:
     // The program has ended (File > Exit, the game lost or won) and no box
     // is left to show: the page shows its end panel.
     bool Ended() const { return game_->Ended() && boxes_.empty(); }
+    // Ticks run: the game plays, no box is open and the page is shown.
+    bool Ticking() const { return Playing() && !hidden_; }
 
-    // The frame as the game stands now, kept until the next call.
-    const Frame& Compose();
+    // The frame for the moment `nowMs`, kept until the next call: while the
+    // game plays, moving objects are drawn between their places before and
+    // after the last tick by how far that moment is past it.
+    const Frame& Compose(double nowMs);
     const Frame& frame() const { return frame_; }
 
     // Platform.
@@ -102,6 +110,7 @@ private:
     std::optional<Game> game_;
     InputMerger input_;
     TickSchedule schedule_;
+    TickMotion motion_;
     Frame frame_;
     std::deque<Message> boxes_;
     std::uint64_t tickCount_ = 0;

@@ -367,7 +367,7 @@
 
     // The first frame waits for the pictures it shows; the others load on.
     start() {
-      this.module._hw_compose();
+      this.module._hw_compose(performance.now());
       const shown = this.framePictures().map((picture) => picture.name);
       return this.rasteriser.pictures.ready(shown).then(() => this.run());
     }
@@ -512,11 +512,14 @@
       this.module._hw_set_focus(document.hasFocus() && !this.menus.isOpen() ? 1 : 0);
     }
 
+    // Each frame runs the ticks due by its moment and, while ticks run,
+    // draws the game for that moment, between the last two ticks.
     animationFrame() {
+      const now = performance.now();
       this.readPads();
-      if (this.module._hw_advance(performance.now()) > 0) this.afterGame();
+      if (this.module._hw_advance(now) > 0) this.afterGame();
       this.layout();
-      if (this.dirty) this.paint();
+      if (this.dirty || this.module._hw_ticking()) this.paint(now);
     }
 
     // After the game ran: its title, a box it opened, or its end.
@@ -585,9 +588,9 @@
       this.dirty = true;
     }
 
-    paint() {
+    paint(now = performance.now()) {
       const started = performance.now();
-      this.module._hw_compose();
+      this.module._hw_compose(now);
       this.rasteriser.draw();
       this.paintTimes[this.paints++ % this.paintTimes.length] = performance.now() - started;
       this.dirty = false;
@@ -619,7 +622,7 @@
       window.hopwick = {
         ticks: () => module._hw_tick_count(),
         pictures: () => {
-          module._hw_compose();
+          module._hw_compose(performance.now());
           return this.framePictures();
         },
         paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),

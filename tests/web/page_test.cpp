@@ -1,6 +1,7 @@
 // The game as the web page runs it: 64 ticks a second on the page's clock,
 // boxes that hold the game, the end and a new game, and keys, fingers and
 // pads merged, as the page's script drives it.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,16 @@ TEST(TickSchedule, StartsAfreshAfterARestart) {
     EXPECT_EQ(schedule.Due(5'015'625), 1);
 }
 
+TEST(TickSchedule, TellsHowFarAMomentIsPastTheLastTick) {
+    TickSchedule schedule;
+    EXPECT_EQ(schedule.SinceLastTick(0), 1) << "before any tick the game is drawn as it is";
+    schedule.Due(1'000'000);
+    schedule.Due(1'015'625);
+    EXPECT_EQ(schedule.SinceLastTick(1'015'625), 0);
+    EXPECT_NEAR(schedule.SinceLastTick(1'023'438), 0.5, 1e-4);
+    EXPECT_EQ(schedule.SinceLastTick(1'100'000), 1) << "a late frame shows the last tick's end";
+}
+
 class PageTest : public ::testing::Test {
 protected:
     PageTest() { page.SetFocus(true); }
@@ -72,6 +83,18 @@ protected:
 
     std::int16_t XSpeed() const { return page.game().XSpeed; }
 
+    // The left edge of the player's picture in the frame for `ms`.
+    int PlayerDrawnAt(double ms) {
+        for (const DrawOp& op : page.Compose(ms).ops) {
+            const auto picture = static_cast<PictureId>(op.picture);
+            const bool player = picture == PictureId::Tovik || picture == PictureId::TovikLeft ||
+                                picture == PictureId::TovikRight;
+            if (op.kind == DrawKind::Picture && player) return op.box.x;
+        }
+        ADD_FAILURE() << "the player is not drawn";
+        return 0;
+    }
+
     Page page;
 };
 
@@ -81,7 +104,22 @@ TEST_F(PageTest, StartsAsTheProgramStarts) {
     EXPECT_FALSE(page.Ended());
     EXPECT_EQ(page.Advance(0), 1);
     EXPECT_EQ(page.tickCount(), 1u);
-    EXPECT_FALSE(page.Compose().ops.empty());
+    EXPECT_FALSE(page.Compose(0).ops.empty());
+}
+
+TEST_F(PageTest, FramesBetweenTicksDrawTheRunningPlayerOnHisWay) {
+    double ms = Play(0, 5);
+    page.KeyDown(kKeyRight);
+    ms = Play(ms, 3);
+    const double lastTick = ms - kTickMs;
+    const float left = page.game().scene.Tovik.Left;
+    // 50 twips a tick: 3.33 pixels, a third of them after a third of a tick.
+    EXPECT_EQ(PlayerDrawnAt(lastTick), static_cast<int>(std::nearbyint((left - 50) / 15)));
+    EXPECT_EQ(PlayerDrawnAt(lastTick + kTickMs / 2), static_cast<int>(std::nearbyint((left - 25) / 15)));
+    EXPECT_EQ(PlayerDrawnAt(lastTick + kTickMs), static_cast<int>(std::nearbyint(left / 15)));
+
+    page.HowToPlay();
+    EXPECT_EQ(PlayerDrawnAt(lastTick), static_cast<int>(std::nearbyint(left / 15))) << "under a box the game stands";
 }
 
 TEST_F(PageTest, ABoxHoldsTheGameAndLetsGoOfHeldKeys) {
