@@ -621,8 +621,10 @@
       const module = this.module;
       window.hopwick = {
         ticks: () => module._hw_tick_count(),
+        // Where the game has them, not where a frame between ticks draws
+        // them: a second from now is past any glide.
         pictures: () => {
-          module._hw_compose(performance.now());
+          module._hw_compose(performance.now() + 1000);
           return this.framePictures();
         },
         paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),
