@@ -64,10 +64,9 @@ public:
 
     // A script steers the game from now on: keys, pads and the Help menu no
     // longer reach it, File > Exit and Escape (after leaving fullscreen)
-    // close the window, a box closes
-    // by itself after `boxMilliseconds`, the window top the game reads is the
-    // script's (0 until it sets one), and the end of the program leaves the
-    // last frame on screen.
+    // close the window, a box closes by itself after `boxMilliseconds`, the
+    // window top the game reads is the script's (0 until it sets one), and
+    // the end of the program leaves the last frame on screen.
     void BeginReplay(int boxMilliseconds);
 
     // Opens near the top of the screen, where the lifts have the whole play
