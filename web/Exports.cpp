@@ -3,7 +3,9 @@
 // straight from the module's memory.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "frame/Frame.h"
 #include "web/Page.h"
@@ -18,6 +20,12 @@ hopwick::Page& ThePage() {
 // Texts handed to the script as NUL-terminated UTF-8; the caption and the
 // box's texts live in the game and the page, so only the label face is
 // copied here.
+// Texts from the script (a replay), written by it into this buffer.
+std::string& Incoming() {
+    static std::string text;
+    return text;
+}
+
 const std::string& LabelFontFamily() {
     static const std::string family(hopwick::kLabelFontFamily);
     return family;
@@ -53,6 +61,25 @@ EMSCRIPTEN_KEEPALIVE const char* hw_box_text() {
     return box ? box->text.c_str() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE void hw_close_box() { ThePage().CloseBox(); }
+
+// Replays. The script writes a text of `bytes` bytes (UTF-8) into the buffer
+// hw_incoming returns, then hands it on.
+EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
+    Incoming().assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    return Incoming().data();
+}
+EMSCRIPTEN_KEEPALIVE int hw_play_replay() { return ThePage().PlayReplay(Incoming()) ? 1 : 0; }
+// A replay that could not be had (a failed download): its reason in a box.
+EMSCRIPTEN_KEEPALIVE void hw_replay_failed() { ThePage().Notice("Replay", Incoming()); }
+EMSCRIPTEN_KEEPALIVE void hw_end_replay() { ThePage().EndReplay(); }
+EMSCRIPTEN_KEEPALIVE int hw_replaying() { return ThePage().Replaying() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_replay_over() { return ThePage().ReplayOver() ? 1 : 0; }
+// The session so far as a script, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* hw_recording() {
+    static std::string recording;
+    recording = ThePage().Recording();
+    return recording.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int hw_ended() { return ThePage().Ended() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return ThePage().game().Form1.Caption.c_str(); }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <variant>
 
 #include "input/PadState.h"
+#include "sim/Simulator.h"
 
 namespace hopwick {
 
@@ -13,6 +16,8 @@ namespace {
 // button holding the same code let go of it together. Browser pads are
 // numbered from 0 up; this id is far above them.
 constexpr int kTouchPad = 1 << 16;
+
+constexpr std::string_view kVersion = HOPWICK_VERSION;
 
 PadState TouchPad(std::uint32_t held) {
     PadState state;
@@ -57,6 +62,13 @@ void Page::NewGame() {
     game_.emplace(*this);
     schedule_.Restart();
     motion_ = {};
+    windowTop_ = 0;
+    playback_.reset();
+    replayStopped_ = false;
+    recorder_.reset();
+    script_.str("");
+    expected_.str("");
+    recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
     // The merger lives on: whatever is still held from the last game plays
     // only once pressed again.
     Run([this] { game_->Form_Load(); });
@@ -76,18 +88,17 @@ void Page::Run(Handler&& handler) {
 
 int Page::Advance(double nowMs) {
     if (!Ticking()) return 0;
-    const std::int64_t due = schedule_.Due(std::llround(nowMs * 1000.0));
-    int run = 0;
-    for (std::int64_t i = 0; i < due && Playing(); ++i) {
-        Run([this] {
-            motion_.TickStarts(*game_);
-            game_->Timer1_Timer();
-            motion_.TickEnded(*game_);
-        });
-        ++tickCount_;
-        ++run;
+    std::int64_t due = schedule_.Due(std::llround(nowMs * 1000.0));
+    int received = 0;
+    // A replay's other inputs go in between its ticks, as soon as the tick
+    // before them has run.
+    while (Playing() && (playback_ ? !ReplayOver() && (due > 0 || !playback_->NextIsTick()) : due > 0)) {
+        const sim::Input input = playback_ ? *playback_->Next() : sim::Input{sim::Tick{}};
+        if (std::holds_alternative<sim::Tick>(input)) --due;
+        Run([&] { Receive(input); });
+        ++received;
     }
-    return run;
+    return received;
 }
 
 void Page::SetHidden(bool hidden) {
@@ -113,15 +124,56 @@ void Page::SetFocus(bool focused) {
 }
 
 void Page::Exit() {
-    if (boxes_.empty()) Run([this] { game_->mnuExit_Click(); });
+    if (Replaying()) EndReplay();
+    else CallFromMenu("mnuExit_Click");
 }
 
 void Page::HowToPlay() {
-    if (boxes_.empty()) Run([this] { game_->mnuHTP_Click(); });
+    if (!Replaying()) CallFromMenu("mnuHTP_Click");
 }
 
 void Page::About() {
-    if (boxes_.empty()) Run([this] { game_->mnuAbout_Click(); });
+    if (!Replaying()) CallFromMenu("mnuAbout_Click");
+}
+
+void Page::CallFromMenu(std::string_view procedure) {
+    if (boxes_.empty()) Run([&] { Receive(sim::Call{&sim::ProcedureNamed(procedure)}); });
+}
+
+std::string Page::Recording() {
+    recorder_->Flush();
+    return game_->Ended() ? script_.str() : script_.str() + "dump\n";
+}
+
+bool Page::PlayReplay(std::string_view script) {
+    std::istringstream in{std::string(script)};
+    std::string error;
+    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    if (!playback) {
+        Notice("Replay", error);
+        return false;
+    }
+    // What is held now is let go in the game that had it, not in the replay.
+    if (input_.focused()) Deliver(input_.LoseFocus());
+    NewGame();
+    playback_ = std::move(playback);
+    SyncFocus();
+    return true;
+}
+
+void Page::EndReplay() {
+    if (!Replaying()) return;
+    replayStopped_ = true;
+    SyncFocus();
+}
+
+bool Page::ReplayOver() const {
+    return playback_ && (replayStopped_ || playback_->Done()) && !game_->Ended();
+}
+
+void Page::Notice(std::string_view title, std::string_view text) {
+    boxes_.push_back({std::string(title), std::string(text)});
+    SyncFocus();
 }
 
 void Page::CloseBox() {
@@ -139,22 +191,39 @@ const Frame& Page::Compose(double nowMs) {
 }
 
 void Page::ShowMessage(std::string_view title, std::string_view text) {
+    recorder_->Message(title, text);
     boxes_.push_back({std::string(title), std::string(text)});
 }
+
+void Page::EndProgram() { recorder_->End(); }
 
 // Key events go to the game one by one, between ticks; none after the end.
 void Page::Deliver(const KeyEvents& events) {
     for (const KeyEvent& key : events) {
         if (game_->Ended()) return;
-        if (key.down) game_->Form_KeyDown(key.code);
-        else game_->Form_KeyUp(key.code);
+        if (key.down) Receive(sim::KeyDown{key.code});
+        else Receive(sim::KeyUp{key.code});
     }
+}
+
+// Every input reaches the game here, recorded before it runs so that its
+// boxes and its end follow it in the recording.
+void Page::Receive(const sim::Input& input) {
+    recorder_->Record(input, windowTop_);
+    if (!std::holds_alternative<sim::Tick>(input)) {
+        sim::Apply(input, *game_, windowTop_);
+        return;
+    }
+    ++tickCount_;
+    motion_.TickStarts(*game_);
+    sim::Apply(input, *game_, windowTop_);
+    motion_.TickEnded(*game_);
 }
 
 // Keys, pads and fingers play only while the page has the keyboard, is
 // shown, and the game runs with no box open.
 void Page::SyncFocus() {
-    const bool focused = pageFocused_ && !hidden_ && Playing();
+    const bool focused = pageFocused_ && !hidden_ && Playing() && !Replaying();
     if (focused == input_.focused()) return;
     if (focused) input_.RegainFocus();
     else Deliver(input_.LoseFocus());

@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "frame/Frame.h"
 #include "frame/Motion.h"
 #include "game/Game.h"
 #include "input/InputMerger.h"
+#include "sim/Playback.h"
+#include "sim/Recorder.h"
 
 // The game as the web page runs it, in plain C++: the page's script owns the
 // canvas, the menus, the boxes and the animation frames, and hands every
@@ -48,14 +52,17 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    // A fresh game, as the program starts: level 1-1, three lives.
+    // A fresh game, as the program starts: level 1-1, three lives. The
+    // session is recorded from here on.
     void NewGame();
     Game& game() { return *game_; }
     const Game& game() const { return *game_; }
     std::uint64_t tickCount() const { return tickCount_; }
 
     // Runs the ticks due at `nowMs` (the page's performance.now()); none
-    // while a box is open, after the end or while the page is hidden.
+    // while a box is open, after the end or while the page is hidden. During
+    // a replay the script's other inputs come between its ticks. Returns how
+    // many inputs the game received, ticks included.
     int Advance(double nowMs);
     void SetHidden(bool hidden);
 
@@ -70,7 +77,8 @@ public:
     void SetTouch(std::uint32_t heldButtons);
     void SetFocus(bool focused);
 
-    // The menu bar's commands.
+    // The menu bar's commands. During a replay Exit ends the replay and the
+    // Help menu is off.
     void Exit();
     void HowToPlay();
     void About();
@@ -85,8 +93,30 @@ public:
     // The program has ended (File > Exit, the game lost or won) and no box
     // is left to show: the page shows its end panel.
     bool Ended() const { return game_->Ended() && boxes_.empty(); }
-    // Ticks run: the game plays, no box is open and the page is shown.
-    bool Ticking() const { return Playing() && !hidden_; }
+    // Ticks run: the game plays, no box is open, no replay is over and the
+    // page is shown.
+    bool Ticking() const { return Playing() && !ReplayOver() && !hidden_; }
+
+    // The session so far as a script: the recording's header, every input
+    // the game received, and `dump` unless the program ended.
+    std::string Recording();
+
+    // Plays a script in a fresh game at the game's pace, in place of the
+    // player: keys, pads and fingers do not steer meanwhile. The script is
+    // read whole first; one that cannot be read leaves the game as it is and
+    // opens a box with the simulator's one-line error. `get`, `dump` and
+    // `render` are skipped. Returns whether the replay started.
+    bool PlayReplay(std::string_view script);
+    bool Replaying() const { return playback_.has_value(); }
+    // Stops the replay where it is (Escape, File > Exit).
+    void EndReplay();
+    // A replay has played out or was stopped, and the program did not end:
+    // its last frame stays until a new game.
+    bool ReplayOver() const;
+
+    // A box of the page's own, such as a replay that could not be fetched;
+    // the game waits while it is open, as for its own boxes.
+    void Notice(std::string_view title, std::string_view text);
 
     // The frame for the moment `nowMs`, kept until the next call: while the
     // game plays, moving objects are drawn between their places before and
@@ -96,14 +126,16 @@ public:
 
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
-    void EndProgram() override {}
-    // A page has no place on the screen.
-    float WindowTop() const override { return 0; }
+    void EndProgram() override;
+    // A page has no place on the screen: 0, unless a replay sets one.
+    float WindowTop() const override { return windowTop_; }
 
 private:
     template <typename Handler>
     void Run(Handler&& handler);
     void Deliver(const KeyEvents& events);
+    void Receive(const sim::Input& input);
+    void CallFromMenu(std::string_view procedure);
     void SyncFocus();
     bool Playing() const { return !game_->Ended() && boxes_.empty(); }
 
@@ -114,6 +146,16 @@ private:
     Frame frame_;
     std::deque<Message> boxes_;
     std::uint64_t tickCount_ = 0;
+    float windowTop_ = 0;
+
+    // The recording of the session; the simulator's output beside it is
+    // not kept anywhere, but the recorder writes it.
+    std::ostringstream script_;
+    std::ostringstream expected_;
+    std::optional<sim::Recorder> recorder_;
+
+    std::optional<sim::Playback> playback_;
+    bool replayStopped_ = false;
     bool pageFocused_ = false;
     bool hidden_ = false;
 };

@@ -311,7 +311,7 @@
       menu.items.hidden = false;
       menu.title.setAttribute('aria-expanded', 'true');
       this.open = index;
-      if (focusFirst) menu.items.querySelector('button').focus();
+      if (focusFirst) menu.items.querySelector('button:not(:disabled)').focus();
       else menu.title.focus();
       this.onOpenChange();
     }
@@ -327,7 +327,7 @@
 
     key(event) {
       if (this.open < 0) return;
-      const items = [...this.menus[this.open].items.querySelectorAll('button')];
+      const items = [...this.menus[this.open].items.querySelectorAll('button:not(:disabled)')];
       const at = items.indexOf(document.activeElement);
       const step = (by) => items[(at + by + items.length) % items.length].focus();
       const count = this.menus.length;
@@ -389,6 +389,48 @@
         this.animationFrame();
       };
       requestAnimationFrame(frame);
+      const replay = new URLSearchParams(location.search).get('replay');
+      if (replay) this.fetchReplay(replay);
+    }
+
+    fetchReplay(address) {
+      fetch(address)
+        .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`${response.status} ${response.statusText}`))))
+        .then((text) => this.playReplay(text), (error) => {
+          this.passText(`${address} could not be fetched: ${error.message}`);
+          this.module._hw_replay_failed();
+          this.afterGame();
+        });
+    }
+
+    // Writes a text into the module's buffer for the next call that reads it.
+    passText(text) {
+      const bytes = new TextEncoder().encode(text);
+      this.module.HEAPU8.set(bytes, this.module._hw_incoming(bytes.length));
+    }
+
+    // A script that cannot be read leaves the game as it was, with a box
+    // saying why.
+    playReplay(text) {
+      this.passText(text);
+      if (this.module._hw_play_replay()) {
+        if (this.box.open) this.closeDialog();
+        this.ended.hidden = true;
+        this.canvas.focus({ preventScroll: true });
+      }
+      this.afterGame();
+    }
+
+    // The session so far, downloaded as a script the simulator and any
+    // front end replay.
+    saveReplay() {
+      const text = this.module.UTF8ToString(this.module._hw_recording());
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      const stamp = new Date().toISOString().replace(/\..*$/, '').replace(/[-:]/g, '').replace('T', '-');
+      link.download = `hopwick-${stamp}.sim`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
     }
 
     listen() {
@@ -408,6 +450,8 @@
         run();
         this.afterGame();
       });
+      command('mnuOpenReplay', () => $('replayFile').click());
+      command('mnuSaveReplay', () => this.saveReplay());
       command('mnuExit', () => this.module._hw_exit());
       command('mnuHTP', () => this.module._hw_how_to_play());
       command('mnuAbout', () => this.module._hw_about());
@@ -418,6 +462,24 @@
       this.box.addEventListener('cancel', (event) => {
         event.preventDefault();
         this.closeBox();
+      });
+      // A replay comes from a file picked, a file dropped on the page, or
+      // the address in ?replay=.
+      $('replayFile').addEventListener('change', (event) => {
+        const file = event.target.files[0];
+        event.target.value = '';
+        if (file) file.text().then((text) => this.playReplay(text));
+      });
+      addEventListener('dragover', (event) => {
+        if (!event.dataTransfer.types.includes('Files')) return;
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+      });
+      addEventListener('drop', (event) => {
+        const file = event.dataTransfer.files[0];
+        if (!file) return;
+        event.preventDefault();
+        file.text().then((text) => this.playReplay(text));
       });
       $('newGame').addEventListener('click', () => {
         this.module._hw_new_game();
@@ -436,6 +498,11 @@
     // The game's keys play while the game has the keyboard; in a menu, a
     // box or the end panel they do what they do there.
     key(event, down) {
+      if (event.key === 'Escape' && down && this.module._hw_replaying() && !this.menus.isOpen() && !this.box.open) {
+        this.module._hw_end_replay();
+        this.afterGame();
+        return;
+      }
       const code = KEY_CODES[event.code];
       if (code === undefined) return;
       if (this.menus.isOpen() || this.box.open || !this.ended.hidden) {
@@ -526,21 +593,33 @@
     afterGame() {
       this.dirty = true;
       this.updateTitle();
+      this.showReplayState();
       if (this.box.open) return;
       const title = this.module._hw_box_title();
+      const over = this.module._hw_replay_over();
       if (title) {
         this.showBox(this.module.UTF8ToString(title), this.module.UTF8ToString(this.module._hw_box_text()));
-      } else if (this.module._hw_ended() && this.ended.hidden) {
+      } else if ((this.module._hw_ended() || over) && this.ended.hidden) {
         this.menus.close();
+        $('endedText').textContent = over ? 'The replay is over' : 'The game has ended';
+        this.ended.classList.toggle('over-frame', over === 1);
         this.ended.hidden = false;
         $('newGame').focus();
       }
       this.syncFocus();
     }
 
+    // During a replay the keys do not steer and the Help menu is off.
+    showReplayState() {
+      const replaying = this.module._hw_replaying() === 1;
+      $('replaying').hidden = !replaying || this.module._hw_replay_over() === 1;
+      $('mnuHTP').disabled = replaying;
+      $('mnuAbout').disabled = replaying;
+    }
+
     closeBox() {
       if (!this.box.open) return;
-      this.box.close();
+      this.closeDialog();
       this.module._hw_close_box();
       this.canvas.focus({ preventScroll: true });
       this.afterGame();
@@ -549,6 +628,11 @@
     updateTitle() {
       const caption = this.module.UTF8ToString(this.module._hw_caption());
       if (document.title !== caption) document.title = caption;
+    }
+
+    closeDialog() {
+      clearTimeout(this.boxTimer);
+      this.box.close();
     }
 
     showBox(title, text) {
@@ -561,6 +645,8 @@
       }));
       this.box.showModal();
       $('boxOk').focus();
+      // A replay's boxes close by themselves after a second.
+      if (this.module._hw_replaying()) this.boxTimer = setTimeout(() => this.closeBox(), 1000);
     }
 
     // The canvas shows the visible columns of the surface, scaled to fit the

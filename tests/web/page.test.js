@@ -5,6 +5,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 const puppeteer = require('puppeteer-core');
@@ -53,9 +55,11 @@ after(async () => {
   if (server) await server.close();
 });
 
-// Opens the page and waits for its first ticks. Every console error, page
+// Opens the page and waits for its first ticks, or its first box. Every console error, page
 // error and failed request is collected; each test ends by asserting none.
-async function open({ viewport = { width: 1272, height: 500 }, gamepads = false } = {}) {
+// `query` goes after the page's address; `files` are served beside the page
+// (path to text).
+async function open({ viewport = { width: 1272, height: 500 }, gamepads = false, query = '', files = {} } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -78,8 +82,17 @@ async function open({ viewport = { width: 1272, height: 500 }, gamepads = false 
       navigator.getGamepads = () => [window.testPad, null, null, null];
     });
   }
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+  if (Object.keys(files).length > 0) {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const text = files[new URL(request.url()).pathname];
+      if (text === undefined) request.continue();
+      else request.respond({ status: 200, contentType: 'text/plain', body: text });
+    });
+  }
+  await page.goto(server.url + query);
+  // A replay that cannot be fetched opens its box before the first ticks.
+  await page.waitForFunction(() => window.hopwick && (window.hopwick.ticks() > 2 || document.getElementById('box').open));
   page.problems = problems;
   return page;
 }
@@ -269,6 +282,92 @@ describe('the page', () => {
     await page.evaluate(() => { window.testPad.axes[0] = -1; });
     await sleep(300);
     assert.ok((await player(page)).x < stopped - 10, 'the stick runs left');
+    await close(page);
+  });
+
+  it('saves the session as a replay that plays back to the same place when dropped on the page', async () => {
+    const page = await open();
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-replays-'));
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await holdKey(page, 'ArrowRight', 400);
+    await sleep(100);
+    const played = await player(page);
+    await page.click('#mnuFile');
+    await page.click('#mnuSaveReplay');
+    let saved = [];
+    for (let i = 0; i < 50 && !(saved.length === 1 && saved[0].endsWith('.sim')); ++i) {
+      await sleep(100);
+      saved = fs.readdirSync(downloads);
+    }
+    assert.match(saved[0] || '', /^hopwick-\d{8}-\d{6}\.sim$/);
+    const script = fs.readFileSync(path.join(downloads, saved[0]), 'utf8');
+    fs.rmSync(downloads, { recursive: true });
+    assert.match(script, /^# Hopwick \S+ session recorded \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\nset Form1.Top 0\ntick \d+\nkeydown 39\ntick \d+\nkeyup 39\ntick \d+\ndump\n$/);
+    await close(page);
+
+    const watching = await open();
+    await watching.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'run.sim', { type: 'text/plain' }));
+      for (const type of ['dragover', 'drop']) {
+        window.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+      }
+    }, script);
+    assert.equal(await watching.$eval('#replaying', (badge) => !badge.hidden), true, 'the page says a replay plays');
+    await watching.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 10000 });
+    assert.equal(await watching.$eval('#endedText', (p) => p.textContent), 'The replay is over');
+    assert.deepEqual(await player(watching), played, 'the replay ends where the session was saved');
+    const over = await ticks(watching);
+    await sleep(200);
+    assert.equal(await ticks(watching), over, 'the last frame stays');
+    await close(watching);
+  });
+
+  it('plays the replay named by ?replay=, closing its boxes by itself; Escape stops it', async () => {
+    const files = { '/replays/about.sim': 'keydown 39\ntick 32\ncall mnuAbout_Click\ntick 640\n' };
+    const page = await open({ query: '?replay=/replays/about.sim', files });
+    await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
+    assert.equal((await boxRows(page)).title, 'About');
+    await page.keyboard.down('ArrowLeft');
+    await page.waitForFunction(() => !document.getElementById('box').open, { timeout: 3000 });
+    const before = await player(page);
+    await sleep(300);
+    await page.keyboard.up('ArrowLeft');
+    assert.ok((await player(page)).x > before.x + 10, 'the script runs right, whatever the keyboard holds');
+    assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), true, 'Help is off during a replay');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over');
+    const stopped = await ticks(page);
+    await sleep(200);
+    assert.equal(await ticks(page), stopped, 'stopped where it was');
+    await page.click('#newGame');
+    assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), false);
+    await assertKeysPlay(page);
+    await close(page);
+  });
+
+  it('says why a replay cannot be played, and plays on', async () => {
+    const page = await open({ query: '?replay=/replays/missing.sim' });
+    await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
+    const missing = await boxRows(page);
+    assert.equal(missing.title, 'Replay');
+    assert.match(missing.rows[0], /missing\.sim could not be fetched: 404/);
+    await page.keyboard.press('Enter');
+    // The missing file's own 404, on the network and in the console.
+    const expected = /missing\.sim|status of 404/;
+    page.problems.splice(0, page.problems.length, ...page.problems.filter((problem) => !expected.test(problem)));
+
+    await page.click('#mnuFile');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#mnuOpenReplay')]);
+    const broken = path.join(os.tmpdir(), `hopwick-broken-${process.pid}.sim`);
+    fs.writeFileSync(broken, 'tick 2\njump\n');
+    await chooser.accept([broken]);
+    await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
+    fs.rmSync(broken);
+    assert.match((await boxRows(page)).rows.join('\n'), /^hopwick-sim: line 2: unknown command "jump"/);
+    await page.keyboard.press('Enter');
+    await assertKeysPlay(page);
     await close(page);
   });
 

@@ -3,10 +3,13 @@
 // pads merged, as the page's script drives it.
 #include <cmath>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sim/Simulator.h"
 #include "web/Page.h"
 
 namespace hopwick {
@@ -223,6 +226,123 @@ TEST_F(PageTest, NothingPlaysWithoutTheKeyboardOrWhileHidden) {
     page.SetHidden(false);
     EXPECT_EQ(page.Advance(6000), 1);
     EXPECT_EQ(page.Advance(6000 + 2 * kTickMs), 2);
+}
+
+// Replays: a session played on the page is recorded as a script, and a
+// script plays on the page to the same end as in the simulator.
+class PageReplay : public PageTest {
+protected:
+    // A short session: running, jumping, a box, a turn.
+    std::string PlayASession() {
+        double ms = Play(0, 10);
+        page.KeyDown(kKeyRight);
+        ms = Play(ms, 30);
+        page.KeyDown(kKeyUp);
+        page.KeyUp(kKeyUp);
+        ms = Play(ms, 40);
+        page.HowToPlay();
+        boxLine = sim::MessageLine(page.Box()->title, page.Box()->text);
+        page.CloseBox();
+        ms = Play(ms + 1000, 5);
+        page.KeyUp(kKeyRight);
+        page.KeyDown(kKeyLeft);
+        Play(ms, 7);
+        return page.Recording();
+    }
+
+    static std::string Dump(const Game& game, float windowTop = 0) {
+        std::ostringstream out;
+        sim::PrintDump(out, game, windowTop);
+        return out.str();
+    }
+
+    std::string boxLine;  // what the simulator prints for the session's box
+
+    // Runs the replay at the game's pace, closing its boxes, until it is
+    // over or the program ended.
+    void Watch(Page& watched) {
+        double ms = 0;
+        for (int frame = 0; frame < 100'000 && !watched.ReplayOver() && !watched.Ended(); ++frame) {
+            if (watched.Box() != nullptr) watched.CloseBox();
+            watched.Advance(ms);
+            ms += kTickMs;
+        }
+    }
+};
+
+TEST_F(PageReplay, TheRecordingRunsInTheSimulatorToTheSameGame) {
+    const std::string script = PlayASession();
+    EXPECT_EQ(script.rfind("# Hopwick ", 0), 0u) << script;
+    // The box took the keyboard, letting go of Right.
+    EXPECT_NE(script.find("\nset Form1.Top 0\ntick 10\nkeydown 39\ntick 30\nkeydown 38\nkeyup 38\ntick 40\n"
+                          "call mnuHTP_Click\nkeyup 39\ntick 5\nkeydown 37\ntick 7\ndump\n"),
+              std::string::npos)
+        << script;
+
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
+    EXPECT_EQ(out.str(), boxLine + "\n" + Dump(page.game())) << "the simulator prints the box, then the same dump";
+}
+
+TEST_F(PageReplay, AReplayPlaysToTheSameGameAndNothingElseSteers) {
+    const std::string script = PlayASession();
+    Page watched;
+    watched.SetFocus(true);
+    ASSERT_TRUE(watched.PlayReplay(script));
+    EXPECT_TRUE(watched.Replaying());
+    watched.KeyDown(kKeyLeft);
+    EXPECT_EQ(watched.game().XSpeed, 0) << "the keyboard does not steer a replay";
+    Watch(watched);
+    EXPECT_TRUE(watched.ReplayOver());
+    EXPECT_EQ(watched.tickCount(), page.tickCount());
+    EXPECT_EQ(Dump(watched.game()), Dump(page.game()));
+    EXPECT_EQ(watched.Advance(1e9), 0) << "the last frame stays";
+
+    watched.NewGame();
+    EXPECT_FALSE(watched.Replaying());
+    watched.KeyDown(kKeyLeft);
+    EXPECT_EQ(watched.game().XSpeed, -50) << "a new game plays again";
+}
+
+TEST_F(PageReplay, AReplayPlaysOutToTheEndOfTheProgram) {
+    Page watched;
+    ASSERT_TRUE(watched.PlayReplay("call mnuExit_Click\ntick 5\n"));
+    Watch(watched);
+    EXPECT_TRUE(watched.Ended());
+    EXPECT_FALSE(watched.ReplayOver()) << "the end panel, not the replay's";
+    EXPECT_EQ(watched.Recording().find("dump"), std::string::npos) << "a program that ended has no dump";
+}
+
+TEST_F(PageReplay, ExitOrEscapeStopsAReplayWhereItIs) {
+    Page watched;
+    ASSERT_TRUE(watched.PlayReplay("keydown 39\ntick 1000\n"));
+    EXPECT_GT(watched.Advance(0), 0);
+    watched.HowToPlay();
+    EXPECT_EQ(watched.Box(), nullptr) << "the Help menu is off";
+    watched.Exit();
+    EXPECT_TRUE(watched.ReplayOver());
+    EXPECT_FALSE(watched.Ended());
+    EXPECT_EQ(watched.Advance(10'000), 0);
+}
+
+TEST_F(PageReplay, AScriptThatCannotBeReadLeavesTheGameAsItWas) {
+    Play(0, 3);
+    page.KeyDown(kKeyRight);
+    EXPECT_FALSE(page.PlayReplay("tick 2\nkeydown 39\njump\n"));
+    EXPECT_FALSE(page.Replaying());
+    ASSERT_NE(page.Box(), nullptr);
+    EXPECT_EQ(page.Box()->title, "Replay");
+    std::istringstream in("tick 2\nkeydown 39\njump\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    sim::RunScript(in, out, err);
+    EXPECT_EQ(page.Box()->text + "\n", err.str()) << "the simulator's own error";
+    EXPECT_EQ(XSpeed(), 0) << "the box took the keyboard";
+    page.CloseBox();
+    EXPECT_EQ(page.tickCount(), 3u);
+    EXPECT_EQ(page.Advance(1000), 1) << "the game goes on";
 }
 
 }  // namespace
