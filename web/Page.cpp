@@ -90,15 +90,23 @@ int Page::Advance(double nowMs) {
     if (!Ticking()) return 0;
     std::int64_t due = schedule_.Due(std::llround(nowMs * 1000.0));
     int received = 0;
-    // A replay's other inputs go in between its ticks, as soon as the tick
-    // before them has run.
-    while (Playing() && (playback_ ? !ReplayOver() && (due > 0 || !playback_->NextIsTick()) : due > 0)) {
-        const sim::Input input = playback_ ? *playback_->Next() : sim::Input{sim::Tick{}};
-        if (std::holds_alternative<sim::Tick>(input)) --due;
-        Run([&] { Receive(input); });
+    while (Playing() && !ReplayOver()) {
+        const std::optional<sim::Input> input = NextInput(due);
+        if (!input) break;
+        Run([&] { Receive(*input); });
         ++received;
     }
     return received;
+}
+
+// A tick while one of the `due` ticks is left; in a replay the script's
+// inputs, those between its ticks as soon as the tick before them has run.
+std::optional<sim::Input> Page::NextInput(std::int64_t& due) {
+    if (!playback_ || playback_->NextIsTick()) {
+        if (due == 0) return std::nullopt;
+        --due;
+    }
+    return playback_ ? playback_->Next() : sim::Input{sim::Tick{}};
 }
 
 void Page::SetHidden(bool hidden) {

@@ -134,6 +134,7 @@ private:
     template <typename Handler>
     void Run(Handler&& handler);
     void Deliver(const KeyEvents& events);
+    std::optional<sim::Input> NextInput(std::int64_t& due);
     void Receive(const sim::Input& input);
     void CallFromMenu(std::string_view procedure);
     void SyncFocus();
