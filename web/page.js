@@ -453,6 +453,7 @@
       command('mnuOpenReplay', () => $('replayFile').click());
       command('mnuSaveReplay', () => this.saveReplay());
       command('mnuExit', () => this.module._hw_exit());
+      command('replaying', () => this.module._hw_end_replay());
       command('mnuHTP', () => this.module._hw_how_to_play());
       command('mnuAbout', () => this.module._hw_about());
 

@@ -135,6 +135,18 @@ async function assertKeysPlay(page) {
   assert.ok((await player(page)).x > start.x + 10, 'the keys play');
 }
 
+// Drops a file holding `script` on the page, and waits for it to be read.
+async function dropReplay(page, script) {
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], 'run.sim', { type: 'text/plain' }));
+    for (const type of ['dragover', 'drop']) {
+      window.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+    }
+  }, script);
+  await page.waitForFunction(() => !document.getElementById('replaying').hidden);
+}
+
 async function boxRows(page) {
   return page.evaluate(() => {
     const box = document.getElementById('box');
@@ -307,14 +319,7 @@ describe('the page', () => {
     await close(page);
 
     const watching = await open();
-    await watching.evaluate((text) => {
-      const files = new DataTransfer();
-      files.items.add(new File([text], 'run.sim', { type: 'text/plain' }));
-      for (const type of ['dragover', 'drop']) {
-        window.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
-      }
-    }, script);
-    assert.equal(await watching.$eval('#replaying', (badge) => !badge.hidden), true, 'the page says a replay plays');
+    await dropReplay(watching, script);
     await watching.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 10000 });
     assert.equal(await watching.$eval('#endedText', (p) => p.textContent), 'The replay is over');
     assert.deepEqual(await player(watching), played, 'the replay ends where the session was saved');
@@ -344,6 +349,10 @@ describe('the page', () => {
     await page.click('#newGame');
     assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), false);
     await assertKeysPlay(page);
+
+    await dropReplay(page, files['/replays/about.sim']);
+    await page.click('#replaying');
+    assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over', 'the menu bar\'s button stops it');
     await close(page);
   });
 
