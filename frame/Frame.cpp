@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/Motion.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 

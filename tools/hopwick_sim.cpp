@@ -7,10 +7,10 @@
 #include <iostream>
 #include <string_view>
 
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
-#include "sim/RenderPng.h"
+#include "tools/sim/RenderPng.h"
 #endif
 
 namespace {
