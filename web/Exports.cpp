@@ -47,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE void hw_set_pad(int pad, std::uint32_t pressedButtons, doub
 }
 EMSCRIPTEN_KEEPALIVE void hw_set_touch(std::uint32_t heldButtons) { ThePage().SetTouch(heldButtons); }
 EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { ThePage().SetFocus(focused != 0); }
+EMSCRIPTEN_KEEPALIVE void hw_set_menu_open(int open) { ThePage().SetMenuOpen(open != 0); }
 
 EMSCRIPTEN_KEEPALIVE void hw_exit() { ThePage().Exit(); }
 EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { ThePage().HowToPlay(); }
@@ -62,8 +63,10 @@ EMSCRIPTEN_KEEPALIVE const char* hw_box_text() {
 }
 EMSCRIPTEN_KEEPALIVE void hw_close_box() { ThePage().CloseBox(); }
 
-// Replays. The script writes a text of `bytes` bytes (UTF-8) into the buffer
-// hw_incoming returns, then hands it on.
+// Replays. The script asks whether a file of its size may be played (if
+// not, a box says why), writes a text of `bytes` bytes (UTF-8) into the
+// buffer hw_incoming returns, then hands it on.
+EMSCRIPTEN_KEEPALIVE int hw_accepts_replay_of(double bytes) { return ThePage().AcceptsReplayOf(bytes) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
     Incoming().assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
     return Incoming().data();
@@ -102,5 +105,7 @@ EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return ThePage().frame().
 EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(ThePage().frame().ops.size()); }
 EMSCRIPTEN_KEEPALIVE const char* hw_text() { return ThePage().frame().text.data(); }
 EMSCRIPTEN_KEEPALIVE int hw_visible_width() { return ThePage().frame().visibleWidth; }
+// Two floats an operation: its object's offset past whole surface pixels.
+EMSCRIPTEN_KEEPALIVE const float* hw_offsets() { return ThePage().Offsets().data(); }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 #include <variant>
 
 #include "input/PadState.h"
@@ -115,6 +116,14 @@ void Page::SetHidden(bool hidden) {
     SyncFocus();
 }
 
+void Page::SetMenuOpen(bool open) {
+    if (open == menuOpen_) return;
+    menuOpen_ = open;
+    // The time in the menu is not made up for.
+    if (!open) schedule_.Restart();
+    SyncFocus();
+}
+
 void Page::KeyDown(int code) { Deliver(input_.KeyDown(code)); }
 
 void Page::KeyUp(int code) { Deliver(input_.KeyUp(code)); }
@@ -153,7 +162,18 @@ std::string Page::Recording() {
     return game_->Ended() ? script_.str() : script_.str() + "dump\n";
 }
 
+bool Page::AcceptsReplayOf(double bytes) {
+    if (bytes <= kMostReplayBytes) return true;
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << "This file is " << bytes / (1024 * 1024) << " MB: the page plays replays of up to "
+         << static_cast<int>(kMostReplayBytes / (1024 * 1024)) << " MB (an hour's play records well under 1 MB).";
+    Notice("Replay", text.str());
+    return false;
+}
+
 bool Page::PlayReplay(std::string_view script) {
+    if (!AcceptsReplayOf(static_cast<double>(script.size()))) return false;
     std::istringstream in{std::string(script)};
     std::string error;
     std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
@@ -172,6 +192,7 @@ bool Page::PlayReplay(std::string_view script) {
 void Page::EndReplay() {
     if (!Replaying()) return;
     replayStopped_ = true;
+    boxes_.clear();
     SyncFocus();
 }
 
@@ -195,7 +216,23 @@ void Page::CloseBox() {
 const Frame& Page::Compose(double nowMs) {
     const double between = Ticking() ? schedule_.SinceLastTick(std::llround(nowMs * 1000.0)) : 1;
     ComposeFrame(*game_, motion_, between, frame_);
+    MeasureOffsets(between);
     return frame_;
+}
+
+void Page::MeasureOffsets(double between) {
+    offsets_.assign(frame_.ops.size() * 2, 0.0f);
+    const Scene::ConstDrawList order = std::as_const(*game_).scene.DrawOrder();
+    for (std::size_t i = 0; i < frame_.ops.size(); ++i) {
+        const auto place = static_cast<std::size_t>(frame_.ops[i].object);
+        if (frame_.ops[i].object == kSurfaceObject || place >= order.size()) continue;
+        const SceneObject& object = *order[place];
+        const std::optional<TickMotion::Twips> on = motion_.GlideAt(object, place, between);
+        if (!on) continue;
+        const PixelBox box = PixelRectAt(object, on->left, on->top);
+        offsets_[2 * i] = static_cast<float>(on->left / kTwipsPerPixel - box.x);
+        offsets_[2 * i + 1] = static_cast<float>(on->top / kTwipsPerPixel - box.y);
+    }
 }
 
 void Page::ShowMessage(std::string_view title, std::string_view text) {
@@ -229,9 +266,9 @@ void Page::Receive(const sim::Input& input) {
 }
 
 // Keys, pads and fingers play only while the page has the keyboard, is
-// shown, and the game runs with no box open.
+// shown, and the game runs with no box or menu open.
 void Page::SyncFocus() {
-    const bool focused = pageFocused_ && !hidden_ && Playing() && !Replaying();
+    const bool focused = pageFocused_ && !hidden_ && !menuOpen_ && Playing() && !Replaying();
     if (focused == input_.focused()) return;
     if (focused) input_.RegainFocus();
     else Deliver(input_.LoseFocus());

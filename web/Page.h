@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/Frame.h"
 #include "frame/Motion.h"
@@ -60,17 +61,20 @@ public:
     std::uint64_t tickCount() const { return tickCount_; }
 
     // Runs the ticks due at `nowMs` (the page's performance.now()); none
-    // while a box is open, after the end or while the page is hidden. During
+    // while a box or a menu is open, after the end or while the page is
+    // hidden. During
     // a replay the script's other inputs come between its ticks. Returns how
     // many inputs the game received, ticks included.
     int Advance(double nowMs);
     void SetHidden(bool hidden);
+    // A menu of the page's menu bar is open: the game waits, as under a box.
+    void SetMenuOpen(bool open);
 
     // Input. Keys by virtual-key code, a browser repeat being a key-down;
     // pads by the "standard" layout (bit i of `pressedButtons` is button i)
     // and the left stick's x; the touch buttons held by any finger. Input
     // counts only while the page has the keyboard (`SetFocus`) and no box
-    // is open.
+    // or menu is open.
     void KeyDown(int code);
     void KeyUp(int code);
     void SetPad(int pad, std::uint32_t pressedButtons, double leftStickX);
@@ -93,9 +97,9 @@ public:
     // The program has ended (File > Exit, the game lost or won) and no box
     // is left to show: the page shows its end panel.
     bool Ended() const { return game_->Ended() && boxes_.empty(); }
-    // Ticks run: the game plays, no box is open, no replay is over and the
-    // page is shown.
-    bool Ticking() const { return Playing() && !ReplayOver() && !hidden_; }
+    // Ticks run: the game plays, no box or menu is open, no replay is over
+    // and the page is shown.
+    bool Ticking() const { return Playing() && !ReplayOver() && !hidden_ && !menuOpen_; }
 
     // The session so far as a script: the recording's header, every input
     // the game received, and `dump` unless the program ended.
@@ -103,12 +107,19 @@ public:
 
     // Plays a script in a fresh game at the game's pace, in place of the
     // player: keys, pads and fingers do not steer meanwhile. The script is
-    // read whole first; one that cannot be read leaves the game as it is and
-    // opens a box with the simulator's one-line error. `get`, `dump` and
-    // `render` are skipped. Returns whether the replay started.
+    // read whole first; one that cannot be read, or is over
+    // kMostReplayBytes, leaves the game as it is and opens a box saying why.
+    // `get`, `dump` and `render` are skipped. Returns whether the replay
+    // started.
     bool PlayReplay(std::string_view script);
+    // An hour's session records well under 1 MB; past this a file is not a
+    // session, and reading it would only hold the page up.
+    static constexpr double kMostReplayBytes = 4 * 1024 * 1024;
+    // Whether a replay of `bytes` may be played; if not, a box says so.
+    bool AcceptsReplayOf(double bytes);
     bool Replaying() const { return playback_.has_value(); }
-    // Stops the replay where it is (Escape, File > Exit).
+    // Stops the replay where it is (Escape, File > Exit, Stop Replay), with
+    // the boxes it opened: a replay never keeps the player waiting.
     void EndReplay();
     // A replay has played out or was stopped, and the program did not end:
     // its last frame stays until a new game.
@@ -123,6 +134,11 @@ public:
     // after the last tick by how far that moment is past it.
     const Frame& Compose(double nowMs);
     const Frame& frame() const { return frame_; }
+    // For each of the frame's operations, how far, in surface pixels right
+    // and down, the object it draws lies past the whole pixels of its box
+    // (x0, y0, x1, y1, ...): a gliding object's place between pixels, which
+    // a screen finer than the surface can show. 0 for objects at rest.
+    const std::vector<float>& Offsets() const { return offsets_; }
 
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
@@ -139,12 +155,14 @@ private:
     void CallFromMenu(std::string_view procedure);
     void SyncFocus();
     bool Playing() const { return !game_->Ended() && boxes_.empty(); }
+    void MeasureOffsets(double between);
 
     std::optional<Game> game_;
     InputMerger input_;
     TickSchedule schedule_;
     TickMotion motion_;
     Frame frame_;
+    std::vector<float> offsets_;
     std::deque<Message> boxes_;
     std::uint64_t tickCount_ = 0;
     float windowTop_ = 0;
@@ -159,6 +177,7 @@ private:
     bool replayStopped_ = false;
     bool pageFocused_ = false;
     bool hidden_ = false;
+    bool menuOpen_ = false;
 };
 
 }  // namespace hopwick

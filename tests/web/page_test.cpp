@@ -152,6 +152,60 @@ TEST_F(PageTest, ABoxHoldsTheGameAndLetsGoOfHeldKeys) {
     EXPECT_EQ(XSpeed(), -50);
 }
 
+TEST_F(PageTest, AnOpenMenuHoldsTheGameAsABoxDoes) {
+    double ms = Play(0, 5);
+    page.KeyDown(kKeyRight);
+    page.SetMenuOpen(true);
+    EXPECT_EQ(XSpeed(), 0) << "the menu took the keyboard";
+    EXPECT_FALSE(page.Ticking());
+    const std::uint64_t ticks = page.tickCount();
+    Play(ms, 20);
+    page.SetTouch(kTouchRight);
+    EXPECT_EQ(page.tickCount(), ticks);
+    EXPECT_EQ(XSpeed(), 0);
+
+    page.SetMenuOpen(false);
+    ms += 10'000;
+    EXPECT_EQ(page.Advance(ms), 1) << "the time in the menu is not made up for";
+    EXPECT_EQ(XSpeed(), 0) << "held since before the menu opened";
+    page.SetTouch(0);
+    page.SetTouch(kTouchRight);
+    EXPECT_EQ(XSpeed(), 50);
+}
+
+TEST_F(PageTest, AGlidingObjectIsPlacedBetweenWholePixels) {
+    double ms = Play(0, 5);
+    page.KeyDown(kKeyRight);
+    ms = Play(ms, 3);
+    const double lastTick = ms - kTickMs;
+    const float left = page.game().scene.Tovik.Left;
+    // The player's picture operation, with its offset past its box.
+    auto drawn = [&](double at) {
+        const Frame& frame = page.Compose(at);
+        for (std::size_t i = 0; i < frame.ops.size(); ++i) {
+            if (frame.ops[i].kind == DrawKind::Picture && frame.ops[i].object >= 0 &&
+                page.game().scene.DrawOrder()[static_cast<std::size_t>(frame.ops[i].object)] == &page.game().scene.Tovik) {
+                return frame.ops[i].box.x + static_cast<double>(page.Offsets()[2 * i]);
+            }
+        }
+        ADD_FAILURE() << "the player is not drawn";
+        return 0.0;
+    };
+    for (const double part : {0.0, 0.25, 0.5, 0.75}) {
+        EXPECT_NEAR(drawn(lastTick + part * kTickMs), (left - 50 * (1 - part)) / 15, 1e-3) << part;
+    }
+    // Blocks at rest stay on whole pixels, so that those that meet still meet.
+    const Frame& frame = page.Compose(lastTick + kTickMs / 3);
+    int atRest = 0;
+    for (std::size_t i = 0; i < frame.ops.size(); ++i) {
+        if (frame.ops[i].kind != DrawKind::Fill) continue;
+        ++atRest;
+        EXPECT_EQ(page.Offsets()[2 * i], 0.0f);
+        EXPECT_EQ(page.Offsets()[2 * i + 1], 0.0f);
+    }
+    EXPECT_GT(atRest, 0);
+}
+
 TEST_F(PageTest, GameOverShowsItsBoxThenEnds) {
     Game& game = page.game();
     game.scene.lblMessage.Caption = "Lives: 1";
@@ -325,6 +379,34 @@ TEST_F(PageReplay, ExitOrEscapeStopsAReplayWhereItIs) {
     EXPECT_TRUE(watched.ReplayOver());
     EXPECT_FALSE(watched.Ended());
     EXPECT_EQ(watched.Advance(10'000), 0);
+}
+
+TEST_F(PageReplay, StoppingAReplayClosesTheBoxesItOpened) {
+    std::string script;
+    for (int i = 0; i < 100; ++i) script += "call mnuAbout_Click\ntick 64\n";
+    Page watched;
+    ASSERT_TRUE(watched.PlayReplay(script));
+    watched.Advance(0);
+    ASSERT_NE(watched.Box(), nullptr);
+    watched.EndReplay();
+    EXPECT_EQ(watched.Box(), nullptr);
+    EXPECT_TRUE(watched.ReplayOver());
+    EXPECT_EQ(watched.Advance(10'000), 0);
+    EXPECT_EQ(watched.Box(), nullptr) << "no box after the stop";
+}
+
+TEST_F(PageReplay, AReplayTooLargeToBeASessionIsRefusedWithABox) {
+    Play(0, 3);
+    EXPECT_TRUE(page.AcceptsReplayOf(Page::kMostReplayBytes));
+    EXPECT_EQ(page.Box(), nullptr);
+    const std::string large = "# " + std::string(static_cast<std::size_t>(Page::kMostReplayBytes), 'x') + "\ntick 1\n";
+    EXPECT_FALSE(page.PlayReplay(large));
+    EXPECT_FALSE(page.Replaying());
+    ASSERT_NE(page.Box(), nullptr);
+    EXPECT_EQ(page.Box()->title, "Replay");
+    EXPECT_EQ(page.Box()->text, "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
+    page.CloseBox();
+    EXPECT_EQ(page.tickCount(), 3u) << "the game as it was";
 }
 
 TEST_F(PageReplay, AScriptThatCannotBeReadLeavesTheGameAsItWas) {
