@@ -476,7 +476,8 @@ describe('the page around the game', () => {
       const page = await open({ viewport });
       const edge = await page.evaluate(() => {
         const canvas = document.getElementById('surface');
-        return Array.from(canvas.getContext('2d').getImageData(canvas.width - 1, canvas.height / 4, 1, 1).data.slice(0, 3));
+        const edge = canvas.getContext('2d').getImageData(canvas.width - 1, canvas.height / 4, 1, 1);
+        return Array.from(edge.data.slice(0, 3));
       });
       assert.deepEqual(edge, [0, 255, 255], `the sky at the right edge at ${viewport.width} x ${viewport.height}`);
       await close(page);
@@ -537,7 +538,8 @@ describe('the page around the game', () => {
   });
 
   it('keeps the menu bar and the game clear of a notch', async () => {
-    const page = await open({ viewport: { width: 844, height: 390, deviceScaleFactor: 3, isLandscape: true, ...TOUCH } });
+    const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isLandscape: true, ...TOUCH };
+    const page = await open({ viewport });
     const client = await page.createCDPSession();
     await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
     await sleep(200);

@@ -180,12 +180,14 @@ TEST_F(PageTest, AGlidingObjectIsPlacedBetweenWholePixels) {
     const double lastTick = ms - kTickMs;
     const float left = page.game().scene.Tovik.Left;
     // The player's picture operation, with its offset past its box.
+    const Scene& scene = page.game().scene;
     auto drawn = [&](double at) {
         const Frame& frame = page.Compose(at);
         for (std::size_t i = 0; i < frame.ops.size(); ++i) {
-            if (frame.ops[i].kind == DrawKind::Picture && frame.ops[i].object >= 0 &&
-                page.game().scene.DrawOrder()[static_cast<std::size_t>(frame.ops[i].object)] == &page.game().scene.Tovik) {
-                return frame.ops[i].box.x + static_cast<double>(page.Offsets()[2 * i]);
+            const DrawOp& op = frame.ops[i];
+            if (op.kind == DrawKind::Picture && op.object >= 0 &&
+                scene.DrawOrder()[static_cast<std::size_t>(op.object)] == &scene.Tovik) {
+                return op.box.x + static_cast<double>(page.Offsets()[2 * i]);
             }
         }
         ADD_FAILURE() << "the player is not drawn";
@@ -404,7 +406,8 @@ TEST_F(PageReplay, AReplayTooLargeToBeASessionIsRefusedWithABox) {
     EXPECT_FALSE(page.Replaying());
     ASSERT_NE(page.Box(), nullptr);
     EXPECT_EQ(page.Box()->title, "Replay");
-    EXPECT_EQ(page.Box()->text, "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
+    EXPECT_EQ(page.Box()->text,
+              "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
     page.CloseBox();
     EXPECT_EQ(page.tickCount(), 3u) << "the game as it was";
 }
