@@ -71,8 +71,10 @@ EMSCRIPTEN_KEEPALIVE int hw_escape(int menuOpen, int fullScreen) {
     return static_cast<int>(TheSession().Escape(menuOpen != 0, fullScreen != 0));
 }
 
-// Replays. The script writes a text of `bytes` bytes (UTF-8) into the buffer
-// hw_incoming returns, then hands it on.
+// Replays. The script asks whether a file of its size may be played (if
+// not, a box says why), writes a text of `bytes` bytes (UTF-8) into the
+// buffer hw_incoming returns, then hands it on.
+EMSCRIPTEN_KEEPALIVE int hw_accepts_replay_of(double bytes) { return ThePage().AcceptsReplayOf(bytes) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
     Incoming().assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
     return Incoming().data();
@@ -111,5 +113,7 @@ EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return TheSession().frame
 EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(TheSession().frame().ops.size()); }
 EMSCRIPTEN_KEEPALIVE const char* hw_text() { return TheSession().frame().text.data(); }
 EMSCRIPTEN_KEEPALIVE int hw_visible_width() { return TheSession().frame().visibleWidth; }
+// Two floats an operation: its object's offset past whole surface pixels.
+EMSCRIPTEN_KEEPALIVE const float* hw_offsets() { return TheSession().frame().glide.data(); }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "web/Page.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "input/PadState.h"
 
@@ -33,7 +34,18 @@ void Page::SetPad(int pad, std::uint32_t pressedButtons, double leftStickX) {
 
 void Page::SetTouch(std::uint32_t heldButtons) { session_.SetPad(kTouchPad, TouchPad(heldButtons)); }
 
+bool Page::AcceptsReplayOf(double bytes) {
+    if (bytes <= kMostReplayBytes) return true;
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << "This file is " << bytes / (1024 * 1024) << " MB: the page plays replays of up to "
+         << static_cast<int>(kMostReplayBytes / (1024 * 1024)) << " MB (an hour's play records well under 1 MB).";
+    session_.Notice("Replay", text.str());
+    return false;
+}
+
 bool Page::PlayReplay(std::string_view script) {
+    if (!AcceptsReplayOf(static_cast<double>(script.size()))) return false;
     std::string error;
     if (session_.PlayReplay(script, 1, error)) return true;
     session_.Notice("Replay", error);

@@ -31,9 +31,15 @@ public:
     void SetPad(int pad, std::uint32_t pressedButtons, double leftStickX);
     void SetTouch(std::uint32_t heldButtons);
 
-    // Plays a script at the game's pace; one that cannot be read leaves the
-    // game as it is and opens a box with the simulator's one-line error.
+    // Plays a script at the game's pace; one that cannot be read, or is
+    // over kMostReplayBytes, leaves the game as it is and opens a box saying
+    // why.
     bool PlayReplay(std::string_view script);
+    // An hour's session records well under 1 MB; past this a file is not a
+    // session, and reading it would only hold the page up.
+    static constexpr double kMostReplayBytes = 4 * 1024 * 1024;
+    // Whether a replay of `bytes` may be played; if not, a box says so.
+    bool AcceptsReplayOf(double bytes);
 
     static std::int64_t Nanoseconds(double ms);
 

@@ -150,6 +150,42 @@ TEST_F(SessionTest, FramesBetweenTicksDrawTheRunningPlayerOnHisWay) {
     EXPECT_EQ(PlayerDrawnAt(lastTick), static_cast<int>(std::nearbyint(left / 15))) << "under a box the game stands";
 }
 
+// A screen finer than the surface can show a gliding object between whole
+// pixels; objects at rest stay on whole pixels, so that those that meet
+// still meet.
+TEST_F(SessionTest, AGlidingObjectIsPlacedBetweenWholePixels) {
+    std::int64_t ns = Play(0, 5);
+    session.KeyDown(kKeyRight);
+    ns = Play(ns, 3);
+    const std::int64_t lastTick = ns - kTick;
+    const float left = session.game().scene.Tovik.Left;
+    const Scene& scene = session.game().scene;
+    auto drawn = [&](std::int64_t at) {
+        const Frame& frame = session.Compose(at);
+        for (std::size_t i = 0; i < frame.ops.size(); ++i) {
+            const DrawOp& op = frame.ops[i];
+            if (op.kind == DrawKind::Picture && op.object >= 0 &&
+                scene.DrawOrder()[static_cast<std::size_t>(op.object)] == &scene.Tovik) {
+                return op.box.x + static_cast<double>(frame.glide[2 * i]);
+            }
+        }
+        ADD_FAILURE() << "the player is not drawn";
+        return 0.0;
+    };
+    for (const double part : {0.0, 0.25, 0.5, 0.75}) {
+        EXPECT_NEAR(drawn(lastTick + std::llround(part * kTick)), (left - 50 * (1 - part)) / 15, 1e-3) << part;
+    }
+    const Frame& frame = session.Compose(lastTick + kTick / 3);
+    int atRest = 0;
+    for (std::size_t i = 0; i < frame.ops.size(); ++i) {
+        if (frame.ops[i].kind != DrawKind::Fill) continue;
+        ++atRest;
+        EXPECT_EQ(frame.glide[2 * i], 0.0f);
+        EXPECT_EQ(frame.glide[2 * i + 1], 0.0f);
+    }
+    EXPECT_GT(atRest, 0);
+}
+
 TEST_F(SessionTest, ABoxHoldsTheGameAndLetsGoOfHeldKeys) {
     std::int64_t ns = Play(0, 5);
     session.KeyDown(kKeyRight);

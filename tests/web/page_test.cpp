@@ -88,5 +88,20 @@ TEST_F(PageTest, AScriptThatCannotBeReadSaysWhyInABox) {
     EXPECT_EQ(page.Advance(1000), 1) << "the game goes on";
 }
 
+TEST_F(PageTest, AReplayTooLargeToBeASessionIsRefusedWithABox) {
+    page.Advance(0);
+    EXPECT_TRUE(page.AcceptsReplayOf(Page::kMostReplayBytes));
+    EXPECT_EQ(session().Box(), nullptr);
+    const std::string large = "# " + std::string(static_cast<std::size_t>(Page::kMostReplayBytes), 'x') + "\ntick 1\n";
+    EXPECT_FALSE(page.PlayReplay(large));
+    EXPECT_FALSE(session().Replaying());
+    ASSERT_NE(session().Box(), nullptr);
+    EXPECT_EQ(session().Box()->title, "Replay");
+    EXPECT_EQ(session().Box()->text,
+              "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
+    session().CloseBox();
+    EXPECT_EQ(session().tickCount(), 1u) << "the game as it was";
+}
+
 }  // namespace
 }  // namespace hopwick
