@@ -37,7 +37,6 @@ void Session::NewGame() {
     game_.emplace(static_cast<Platform&>(*this));
     schedule_ = TickSchedule();
     motion_ = {};
-    tickCount_ = 0;
     scriptTop_ = 0;
     playback_.reset();
     replayStopped_ = false;
@@ -55,7 +54,7 @@ bool Session::Ticking() const { return Playing() && !Held() && !ReplayOver(); }
 
 int Session::Advance(std::int64_t nowNs) {
     nowNs_ = nowNs;
-    if (Replaying() && !boxes_.empty() && nowNs - boxShownNs_ >= replayBoxNs_) CloseBox();
+    if (!boxes_.empty() && boxes_.front().byReplay && nowNs - boxShownNs_ >= replayBoxNs_) CloseBox();
     if (!Ticking()) return 0;
     std::int64_t due = schedule_.Due(nowNs);
     int received = 0;
@@ -80,7 +79,7 @@ std::optional<sim::Input> Session::NextInput(std::int64_t& due) {
 }
 
 std::optional<std::int64_t> Session::NextWakeNs() const {
-    if (Replaying() && !boxes_.empty()) return boxShownNs_ + replayBoxNs_;
+    if (!boxes_.empty() && boxes_.front().byReplay) return boxShownNs_ + replayBoxNs_;
     if (!Ticking()) return std::nullopt;
     return schedule_.started() ? schedule_.NextDueNs() : nowNs_;
 }
@@ -144,16 +143,25 @@ void Session::CloseBox() {
 }
 
 void Session::Notice(std::string_view title, std::string_view text) {
-    PushBox(title, text);
+    PushBox(title, text, false);
     Settle();
 }
 
-void Session::PushBox(std::string_view title, std::string_view text) {
+void Session::PushBox(std::string_view title, std::string_view text, bool byReplay) {
     if (boxes_.empty()) {
         ++boxSerial_;
         boxShownNs_ = nowNs_;
     }
-    boxes_.push_back({std::string(title), std::string(text)});
+    boxes_.push_back({std::string(title), std::string(text), byReplay});
+}
+
+void Session::DropReplayBoxes() {
+    const bool front = !boxes_.empty() && boxes_.front().byReplay;
+    std::erase_if(boxes_, [](const Message& box) { return box.byReplay; });
+    if (front) {
+        ++boxSerial_;
+        boxShownNs_ = nowNs_;
+    }
 }
 
 EscapeAction Session::Escape(bool menuOpen, bool fullScreen) {
@@ -196,10 +204,7 @@ void Session::PlayReplay(sim::Playback playback, double speed) {
 void Session::EndReplay() {
     if (!Replaying() || ReplayOver()) return;
     replayStopped_ = true;
-    if (!boxes_.empty()) {
-        boxes_.clear();
-        ++boxSerial_;
-    }
+    DropReplayBoxes();
     Settle();
 }
 
@@ -208,7 +213,7 @@ bool Session::ReplayOver() const { return playback_ && (replayStopped_ || playba
 void Session::ShowMessage(std::string_view title, std::string_view text) {
     recorder_->Message(title, text);
     if (fileRecorder_ != nullptr) fileRecorder_->Message(title, text);
-    PushBox(title, text);
+    PushBox(title, text, Replaying());
 }
 
 void Session::EndProgram() {

@@ -72,6 +72,7 @@ public:
     const Game& game() const { return *game_; }
     // Tests set a state up through it.
     Game& game() { return *game_; }
+    // Ticks run in this session, over all its games.
     std::uint64_t tickCount() const { return tickCount_; }
     // The window top the game reads, in twips: a replay's own, else the
     // front end's.
@@ -114,6 +115,9 @@ public:
     struct Message {
         std::string title;
         std::string text;  // lines joined by CR LF
+        // A replay's game opened it: it closes by itself, and with the
+        // replay; it holds nothing but the replay.
+        bool byReplay = false;
     };
     const Message* Box() const { return boxes_.empty() ? nullptr : &boxes_.front(); }
     // Changes whenever another box comes to the front.
@@ -163,7 +167,8 @@ private:
 
     bool Playing() const { return !game_->Ended() && boxes_.empty(); }
     bool Held() const { return holds_ != 0; }
-    void PushBox(std::string_view title, std::string_view text);
+    void PushBox(std::string_view title, std::string_view text, bool byReplay);
+    void DropReplayBoxes();
     std::optional<sim::Input> NextInput(std::int64_t& due);
     void Deliver(const KeyEvents& events);
     void Receive(const sim::Input& input);

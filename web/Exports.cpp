@@ -63,6 +63,11 @@ EMSCRIPTEN_KEEPALIVE const char* hw_box_text() {
     return box ? box->text.c_str() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE void hw_close_box() { TheSession().CloseBox(); }
+// The box on show is a replay's: it closes by itself and holds nothing else.
+EMSCRIPTEN_KEEPALIVE int hw_box_by_replay() {
+    const auto* box = TheSession().Box();
+    return box != nullptr && box->byReplay ? 1 : 0;
+}
 // Changes whenever another box comes to the front (or the last one went).
 EMSCRIPTEN_KEEPALIVE double hw_box_serial() { return static_cast<double>(TheSession().boxSerial()); }
 // Escape in the session's one order; what is left for the page to do, as

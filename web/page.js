@@ -691,7 +691,7 @@
       // A replay's boxes close by themselves (the game's session times
       // them) and hold nothing else: they leave the menu bar, Stop Replay
       // and Escape free.
-      const replaying = this.module._hw_replaying() === 1;
+      const replaying = this.module._hw_box_by_replay() === 1;
       this.box.classList.toggle('replay-box', replaying);
       if (replaying) {
         this.box.show();
