@@ -304,7 +304,8 @@ describe('the page', () => {
     const page = await open();
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-replays-'));
     const client = await page.createCDPSession();
-    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await client.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads, browserContextId: page.browserContext().id });
     await holdKey(page, 'ArrowRight', 400);
     await sleep(100);
     const played = await player(page);
