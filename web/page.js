@@ -44,72 +44,25 @@
         'Please open the page in a current web browser.');
       return;
     }
-    const progress = new Progress();
+    const progress = window.hopwickProgress;
     const pictures = loadPictures(progress);
     const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
-    loadModule(progress)
+    loadModule()
       .then((module) => Promise.all([module, loadFonts(module, fontFiles, progress)]))
       .then(([module]) => new GamePage(module, pictures).start())
       .then(() => {
-        progress.done();
+        $('loading').hidden = true;
         keepOffline();
       })
       .catch((error) => showNotice('Hopwick could not start: ' + error));
   }
 
-  // The loading screen's bar: the module's bytes as they arrive, then the
-  // fonts and the first frame's pictures.
-  class Progress {
-    constructor() {
-      this.bar = $('loadingProgress');
-      // The build writes the module's size into the page.
-      this.moduleBytes = Number(this.bar.dataset.moduleBytes) || 0;
-      this.read = 0;
-      this.files = 0;
-      this.filesDone = 0;
-    }
-
-    moduleRead(bytes) {
-      this.read += bytes;
-      this.show();
-    }
-
-    // Counts a file's load, started now, in the bar.
-    track(loading) {
-      ++this.files;
-      this.show();
-      return loading.finally(() => {
-        ++this.filesDone;
-        this.show();
-      });
-    }
-
-    show() {
-      const module = this.moduleBytes > 0 ? Math.min(1, this.read / this.moduleBytes) : 0;
-      const files = this.files > 0 ? this.filesDone / this.files : 0;
-      this.bar.value = 0.8 * module + 0.2 * files;
-    }
-
-    done() { $('loading').hidden = true; }
-  }
-
-  // The module, its bytes counted on their way to the compiler, which
-  // compiles them as they come.
-  function loadModule(progress) {
+  // The module that the page's head fetches and compiles, instantiated.
+  function loadModule() {
     return new Promise((resolve, reject) => {
       const instantiateWasm = (imports, receive) => {
-        fetch('hopwick.wasm', { credentials: 'same-origin' })
-          .then((response) => {
-            if (!response.ok) throw new Error(`hopwick.wasm: ${response.status} ${response.statusText}`);
-            const counted = response.body.pipeThrough(new TransformStream({
-              transform(chunk, out) {
-                progress.moduleRead(chunk.length);
-                out.enqueue(chunk);
-              },
-            }));
-            return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }), imports);
-          })
-          .then((result) => receive(result.instance, result.module))
+        window.hopwickModule
+          .then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
           .catch(reject);
         return {};
       };

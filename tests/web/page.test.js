@@ -407,19 +407,22 @@ describe('loading, installing and playing offline', () => {
     await client.send('Network.enable');
     await client.send('Network.emulateNetworkConditions',
       { offline: false, latency: 20, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
-    const seen = [];
-    const loaded = page.goto(server.url, { waitUntil: 'domcontentloaded' });
-    for (let i = 0; i < 100 && !(seen.length > 0 && !seen.at(-1).shown); ++i) {
-      seen.push(await page.evaluate(() => ({
-        shown: !document.getElementById('loading').hidden && document.getElementById('loading').textContent.includes('Hopwick'),
-        value: document.getElementById('loadingProgress').value,
-      })).catch(() => ({ shown: true, value: 0 })));
-      await sleep(50);
-    }
-    await loaded;
+    // What the loading screen shows, every 20 ms until the game runs.
+    await page.evaluateOnNewDocument(() => {
+      window.loadingSeen = [];
+      const look = setInterval(() => {
+        const screen = document.getElementById('loading');
+        if (!screen) return;
+        window.loadingSeen.push({ shown: !screen.hidden && screen.textContent.includes('Hopwick'),
+          value: document.getElementById('loadingProgress').value });
+        if (screen.hidden) clearInterval(look);
+      }, 20);
+    });
+    await page.goto(server.url);
     await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
-    const values = seen.filter((s) => s.shown).map((s) => s.value);
-    assert.ok(values.some((v) => v > 0.1 && v < 0.9), `the bar fills on its way: ${values.join(' ')}`);
+    const values = (await page.evaluate(() => window.loadingSeen)).filter((s) => s.shown).map((s) => s.value);
+    // The module makes the first four fifths.
+    assert.ok(values.some((v) => v > 0.05 && v < 0.75), `the bar fills as the module comes: ${values.join(' ')}`);
     assert.deepEqual(values, [...values].sort((a, b) => a - b), 'and never goes back');
     assert.equal(await page.$eval('#loading', (screen) => screen.hidden), true, 'the game replaces it');
 
