@@ -23,6 +23,7 @@
   const $ = (id) => document.getElementById(id);
 
   function showNotice(text) {
+    $('loading').hidden = true;
     $('window').hidden = true;
     $('touch').hidden = true;
     const notice = $('notice');
@@ -43,23 +44,50 @@
         'Please open the page in a current web browser.');
       return;
     }
-    const pictures = loadPictures();
+    const progress = window.hopwickProgress;
+    const pictures = loadPictures(progress);
     const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
-    createHopwick()
-      .then((module) => Promise.all([module, loadFonts(module, fontFiles)]))
+    loadModule()
+      .then((module) => Promise.all([module, loadFonts(module, fontFiles, progress)]))
       .then(([module]) => new GamePage(module, pictures).start())
+      .then(() => {
+        $('loading').hidden = true;
+        keepOffline();
+      })
       .catch((error) => showNotice('Hopwick could not start: ' + error));
   }
 
-  function loadFonts(module, files) {
-    const family = module.UTF8ToString(module._hw_label_font_family());
-    const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
-    return Promise.all(faces.map((face) => face.load().then(() => document.fonts.add(face))));
+  // The module that the page's head fetches and compiles, instantiated.
+  function loadModule() {
+    return new Promise((resolve, reject) => {
+      const instantiateWasm = (imports, receive) => {
+        window.hopwickModule
+          .then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+          .catch(reject);
+        return {};
+      };
+      createHopwick({ instantiateWasm }).then(resolve, reject);
+    });
   }
 
-  // The pictures by name, each at the renderings it has. The plain one is
-  // loaded before the game starts; a larger one when a frame first wants it.
-  function loadPictures() {
+  function loadFonts(module, files, progress) {
+    const family = module.UTF8ToString(module._hw_label_font_family());
+    const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
+    return Promise.all(faces.map((face) => progress.track(face.load()).then(() => document.fonts.add(face))));
+  }
+
+  // After the first frame, so that the first visit waits for none of it:
+  // the worker that keeps the site for playing offline. A page without one
+  // plays all the same.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  // The pictures by name, each at the renderings it has, each loaded when a
+  // frame first shows it: the first frame waits for its own; a later one
+  // draws without a picture until it has come.
+  function loadPictures(progress) {
     const scales = new Map();  // name -> its renderings' scales, ascending
     for (const file of PICTURE_FILES.split(' ')) {
       const [, name, scale] = file.match(/^(\w+?)(?:@(\d)x)?\.gif$/);
@@ -72,13 +100,16 @@
     const pictures = {
       onLoaded: () => {},
       // Resolves once the plain renderings of these pictures can be drawn.
-      ready: (wanted) => Promise.all(wanted.map((name) => load(name, 1))),
+      ready: (wanted) => Promise.all([...new Set(wanted)].map((name) => progress.track(load(name, 1)))),
       // The image to draw a picture from where it covers width x height
       // device pixels: the smallest rendering with at least that many pixels
       // each way, else the largest; the plain one until that has loaded.
       pick(name, width, height) {
         const plain = images.get(`${name}@1`);
-        if (!plain) return null;
+        if (!plain) {
+          load(name, 1);
+          return null;
+        }
         let best = 1;
         for (const scale of scales.get(name)) {
           best = scale;
@@ -104,7 +135,6 @@
       }
       return loads.get(key);
     };
-    for (const name of scales.keys()) load(name, 1);
     return pictures;
   }
 
@@ -671,9 +701,12 @@
       this.afterGame();
     }
 
+    // The level's caption, then the site's name, as a tab or a bookmark
+    // names it.
     updateTitle() {
       const caption = this.module.UTF8ToString(this.module._hw_caption());
-      if (document.title !== caption) document.title = caption;
+      const title = caption ? `${caption} - Hopwick` : 'Hopwick';
+      if (document.title !== title) document.title = title;
     }
 
     closeDialog() {

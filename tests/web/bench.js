@@ -1,56 +1,70 @@
 // The page's figures in Debian's headless Chromium, one "name value" line
 // each (scripts/bench prints them against their targets):
-// - what the page loads, each file gzipped, at one device pixel per pixel,
-//   and every file it could load at any density;
-// - navigation start to the first canvas draw, over fresh loads, beside a
-//   blank page that draws one rectangle (what the browser and the machine
-//   take before any page of ours runs);
+// - what the page fetches before its first frame of level 1-1 at one device
+//   pixel per pixel, as serve.js sends it (compressed), with the service
+//   worker and the manifest, which it fetches later; everything it may fetch
+//   while playing, and every file of the site, as sent;
+// - navigation start to the first canvas draw of the game, over fresh loads
+//   with the cache off, beside a blank page that draws one rectangle (what
+//   the browser and the machine take before any page of ours runs);
 // - the page's own compose and draw calls per frame, while playing at 1x.
 //   node bench.js [LOADS] [PLAY_SECONDS]
 'use strict';
 
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../../web/serve.js');
 
-const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web');
+const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web/site');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const loads = Number(process.argv[2] || 5);
+const loads = Number(process.argv[2] || 7);
 const playSeconds = Number(process.argv[3] || 10);
 
-const gzipped = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
 };
 const report = (name, value) => console.log(`${name} ${value}`);
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const kb = (bytes) => (bytes / 1024).toFixed(1);
 
+// A fresh load in a context of its own (no service worker, no cache): the
+// first frame's time, and the bytes of every response body that had come by
+// then, as sent.
 async function open(browser, url) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.setCacheEnabled(false);
   await page.setViewport({ width: 1272, height: 500, deviceScaleFactor: 1 });
-  const files = new Set();
-  page.on('requestfinished', (request) => files.add(new URL(request.url()).pathname));
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('hopwick-first-frame').length > 0);
-  return { page, files };
+  const load = await page.evaluate(() => {
+    const frame = performance.getEntriesByName('hopwick-first-frame')[0].startTime;
+    const before = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter((entry) => entry.responseEnd <= frame);
+    return { frame, files: before.length, bytes: before.reduce((sum, entry) => sum + entry.encodedBodySize, 0) };
+  });
+  return { page, context, ...load };
 }
 
-// The median of `loads` fresh loads' first canvas draws from `url`.
-async function firstFrame(browser, url) {
-  const times = [];
-  let files;
-  for (let i = 0; i < loads; ++i) {
-    const opened = await open(browser, url);
-    times.push(await opened.page.evaluate(() => performance.getEntriesByName('hopwick-first-frame')[0].startTime));
-    files = opened.files;
-    await opened.page.close();
-  }
-  return { times, files };
+// The body of a site file as serve.js sends it to a browser.
+function sentBytes(url, name) {
+  return new Promise((resolve, reject) => {
+    http.get(new URL(name, url), { headers: { 'Accept-Encoding': 'gzip, deflate, br, zstd' } }, (response) => {
+      let bytes = 0;
+      response.on('data', (chunk) => { bytes += chunk.length; });
+      response.on('end', () => (response.statusCode === 200 ? resolve(bytes) : reject(new Error(`${name}: ${response.statusCode}`))));
+    }).on('error', reject);
+  });
+}
+
+function siteFiles(folder, prefix = '') {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory()
+    ? siteFiles(path.join(folder, entry.name), `${prefix}${entry.name}/`)
+    : [`${prefix}${entry.name}`]));
 }
 
 function blankSite() {
@@ -68,28 +82,46 @@ async function main() {
   const blank = await serve(blankFolder);
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
   try {
-    const { times: firstFrames, files: loaded } = await firstFrame(browser, server.url);
-    const { times: blankFrames } = await firstFrame(browser, blank.url);
-    const fileBytes = (name) => fs.readFileSync(path.join(site, name === '/' ? 'index.html' : name));
-    let loadedGzip = 0;
-    for (const name of loaded) loadedGzip += gzipped(fileBytes(name));
-    // Everything the page may load: itself, its script, module, style,
-    // fonts, and every rendering of every picture.
-    const everything = ['/', '/hopwick.js', '/hopwick.wasm', '/page.js', '/page.css',
-      ...fs.readdirSync(path.join(site, 'fonts')).filter((f) => f.endsWith('.woff2')).map((f) => `/fonts/${f}`),
-      ...fs.readdirSync(path.join(site, 'pictures')).map((f) => `/pictures/${f}`)];
-    let everythingGzip = 0;
-    for (const name of everything) everythingGzip += gzipped(fileBytes(name));
-    report('weight.loaded_files', loaded.size);
-    report('weight.loaded_gzip_kb', (loadedGzip / 1024).toFixed(1));
-    report('weight.all_files_gzip_kb', (everythingGzip / 1024).toFixed(1));
+    // One load first, so that the server has compressed its files.
+    await (await open(browser, server.url)).context.close();
+    // Turn about, so that both meet the same load.
+    const firstFrames = [];
+    const blankFrames = [];
+    let loaded;
+    for (let i = 0; i < loads; ++i) {
+      const game = await open(browser, server.url);
+      firstFrames.push(game.frame);
+      loaded = game;
+      await game.context.close();
+      const plain = await open(browser, blank.url);
+      blankFrames.push(plain.frame);
+      await plain.context.close();
+    }
+    const later = (await sentBytes(server.url, 'sw.js')) + (await sentBytes(server.url, 'hopwick.webmanifest'));
+    // The page may fetch any file of the site while playing, but for the
+    // icons a browser takes only to install it and the fonts' licence.
+    let everything = 0;
+    let playing = 0;
+    for (const name of siteFiles(site)) {
+      const bytes = await sentBytes(server.url, name);
+      everything += bytes;
+      if (!/^icons\/hopwick-(192|512)\.png$|LICENSE/.test(name)) playing += bytes;
+    }
+    report('weight.first_frame_files', loaded.files);
+    report('weight.first_frame_kb', kb(loaded.bytes + later));
+    report('weight.worker_and_manifest_kb', kb(later));
+    report('weight.playing_kb', kb(playing));
+    report('weight.site_kb', kb(everything));
     report('first_frame.loads', loads);
-    report('first_frame_ms.median', quantile(firstFrames, 0.5).toFixed(1));
+    const median = quantile(firstFrames, 0.5);
+    const blankMedian = quantile(blankFrames, 0.5);
+    report('first_frame_ms.median', median.toFixed(1));
     report('first_frame_ms.max', Math.max(...firstFrames).toFixed(1));
-    report('first_frame_ms.blank_page_median', quantile(blankFrames, 0.5).toFixed(1));
+    report('first_frame_ms.blank_page_median', blankMedian.toFixed(1));
+    report('first_frame_ms.over_blank_page', (median - blankMedian).toFixed(1));
 
     // Play: run right and left, jumping, so that the frame changes.
-    const { page } = await open(browser, server.url);
+    const { page, context } = await open(browser, server.url);
     const end = Date.now() + playSeconds * 1000;
     for (let i = 0; Date.now() < end; ++i) {
       const key = i % 2 ? 'ArrowLeft' : 'ArrowRight';
@@ -103,6 +135,7 @@ async function main() {
     report('paint_ms.median', quantile(times, 0.5).toFixed(3));
     report('paint_ms.p99', quantile(times, 0.99).toFixed(3));
     report('paint.clock_isolated', await page.evaluate(() => (window.crossOriginIsolated ? 1 : 0)));
+    await context.close();
   } finally {
     await browser.close();
     await server.close();

@@ -1,6 +1,7 @@
 // The web page in Debian's Chromium: the page as a player sees it, its menus,
 // boxes and end panel, its clock, and keys, fingers and pads reaching the
-// game. Needs the web build (scripts/web --build) in build/web.
+// game; loading, installing and playing offline. Needs the web build
+// (scripts/web --build), whose site is build/web/site.
 //   cd tests/web && npm ci && node --test
 'use strict';
 
@@ -12,7 +13,7 @@ const { after, before, describe, it } = require('node:test');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../../web/serve.js');
 
-const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web');
+const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web/site');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const HOW_TO_PLAY = [
@@ -59,8 +60,10 @@ after(async () => {
 // error and failed request is collected; each test ends by asserting none.
 // `query` goes after the page's address; `files` are served beside the page
 // (path to text).
+// Each page has a browser context of its own, so that no page meets the
+// service worker or the cache that another left.
 async function open({ viewport = { width: 1272, height: 500 }, gamepads = false, query = '', files = {} } = {}) {
-  const page = await browser.newPage();
+  const page = await (await browser.createBrowserContext()).newPage();
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(`console: ${message.text()}`);
@@ -99,7 +102,7 @@ async function open({ viewport = { width: 1272, height: 500 }, gamepads = false,
 
 async function close(page) {
   const problems = page.problems;
-  await page.close();
+  await page.browserContext().close();
   assert.deepEqual(problems, []);
 }
 
@@ -159,9 +162,9 @@ async function boxRows(page) {
 }
 
 describe('the page', () => {
-  it('shows level 1-1 in its colours under the title "Level 1-1"', async () => {
+  it('shows level 1-1 in its colours under the title "Level 1-1 - Hopwick"', async () => {
     const page = await open();
-    assert.equal(await page.title(), 'Level 1-1');
+    assert.equal(await page.title(), 'Level 1-1 - Hopwick');
     const places = [
       [[600, 100], [0, 255, 255]],  // the sky, the window's colour
       [[600, 360], [0, 192, 0]],    // the ground
@@ -237,7 +240,7 @@ describe('the page', () => {
     assert.equal(await page.$eval('#ended', (panel) => panel.hidden), true);
     await sleep(200);
     assert.ok((await ticks(page)) > stopped, 'the new game ticks');
-    assert.equal(await page.title(), 'Level 1-1');
+    assert.equal(await page.title(), 'Level 1-1 - Hopwick');
     assert.equal((await player(page)).x, 168, 'the player is back at the start');
     await close(page);
   });
@@ -301,7 +304,8 @@ describe('the page', () => {
     const page = await open();
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-replays-'));
     const client = await page.createCDPSession();
-    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await client.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads, browserContextId: page.browserContext().id });
     await holdKey(page, 'ArrowRight', 400);
     await sleep(100);
     const played = await player(page);
@@ -563,5 +567,96 @@ describe('the page around the game', () => {
     assert.ok(strip.top >= canvas.bottom - 0.5, `the strip (${strip.top}) below the frame (${canvas.bottom})`);
     assert.ok(strip.bottom <= 500, 'and on screen');
     await close(page);
+  });
+});
+
+describe('loading, installing and playing offline', () => {
+  // The pictures' names that a page asked the server for.
+  const picturesFetched = (requests) => requests.filter((p) => p.startsWith('/pictures/')).map((p) => p.slice(10)).sort();
+
+  it('shows its name and a filling progress bar on a slow link, and fetches only the pictures it shows', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1272, height: 500 });
+    const requests = [];
+    page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 20, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
+    // What the loading screen shows, every 20 ms until the game runs.
+    await page.evaluateOnNewDocument(() => {
+      window.loadingSeen = [];
+      const look = setInterval(() => {
+        const screen = document.getElementById('loading');
+        if (!screen) return;
+        window.loadingSeen.push({ shown: !screen.hidden && screen.textContent.includes('Hopwick'),
+          value: document.getElementById('loadingProgress').value });
+        if (screen.hidden) clearInterval(look);
+      }, 20);
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    const values = (await page.evaluate(() => window.loadingSeen)).filter((s) => s.shown).map((s) => s.value);
+    // The module makes the first four fifths.
+    assert.ok(values.some((v) => v > 0.05 && v < 0.75), `the bar fills as the module comes: ${values.join(' ')}`);
+    assert.deepEqual(values, [...values].sort((a, b) => a - b), 'and never goes back');
+    assert.equal(await page.$eval('#loading', (screen) => screen.hidden), true, 'the game replaces it');
+
+    const shown = [...new Set((await page.evaluate(() => window.hopwick.pictures())).map((p) => p.name))];
+    assert.deepEqual(picturesFetched(requests), shown.map((name) => `${name}.gif`).sort());
+    for (const later of ['imgMushroom.gif', 'imgFF.gif', 'Boss.gif']) assert.ok(!requests.includes(`/pictures/${later}`));
+    await context.close();
+  });
+
+  it('installs from its manifest, keeps its files in a service worker and plays level 1-1 with the server gone', async () => {
+    const own = await serve(site);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    const client = await page.createCDPSession();
+    const manifest = await client.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const read = JSON.parse(manifest.data);
+    assert.equal(read.name, 'Hopwick');
+    assert.equal(read.display, 'standalone');
+    assert.equal(read.orientation, 'landscape');
+    assert.deepEqual(read.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state)), 'activated');
+
+    await own.close();
+    await page.reload();
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2, { timeout: 10000 });
+    assert.equal(await page.title(), 'Level 1-1 - Hopwick');
+    assert.deepEqual(await pixel(page, 750, 240), [255, 255, 0], 'a question block, drawn offline');
+    await assertKeysPlay(page);
+    await context.close();
+  });
+
+  it('plays a new version of the site from the visit after the one that finds it', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const own = await serve(copy);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const visit = async () => {
+      await page.goto(own.url);
+      await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      return page.$eval('meta[name="description"]', (meta) => meta.content);
+    };
+    const first = await visit();
+    // A new build: another page and so another worker.
+    const edit = (name, from, to) => fs.writeFileSync(path.join(copy, name), fs.readFileSync(path.join(copy, name), 'utf8').replace(from, to));
+    edit('index.html', first, 'A new version');
+    edit('sw.js', /const VERSION = '\w+'/, "const VERSION = 'new'");
+    assert.equal(await visit(), first, 'the visit that finds the new version plays the kept one');
+    await page.waitForFunction(() => caches.keys().then((names) => names.join() === 'hopwick-new'), { timeout: 10000 });
+    assert.equal(await visit(), 'A new version', 'the next one plays the new one, with the old files gone');
+    await context.close();
+    await own.close();
+    fs.rmSync(copy, { recursive: true });
   });
 });
