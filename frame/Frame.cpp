@@ -165,6 +165,9 @@ PixelBox PixelRectAt(const SceneObject& object, double left, double top) {
 
 int VisibleWidth(float formWidth, int frameSides) {
     const int outer = ToInt32(static_cast<double>(formWidth) / kTwipsPerPixel);
+    // At the surface's full width the window is made as wide as the surface
+    // shows: its frame comes off only a width the game narrowed.
+    if (outer >= kSurfaceWidth) return kSurfaceWidth;
     // In 64 bits: the outer width may be the most negative int.
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{outer} - frameSides, 1, kSurfaceWidth));
 }

@@ -42,7 +42,8 @@ PixelBox PixelRectAt(const SceneObject& object, double left, double top);
 
 // The columns of the surface, from the left, that a window shows when the
 // game sets its outer width to `formWidth` twips and the window's frame
-// takes `frameSides` pixels of it: at least one, at most the whole surface.
+// takes `frameSides` pixels of it: at least one, at most the whole surface,
+// and the whole surface while the outer width is the surface's.
 int VisibleWidth(float formWidth, int frameSides = 0);
 
 // A colour as 0xRRGGBB (OLE colours are 0x00BBGGRR); kNoColour for none.

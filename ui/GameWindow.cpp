@@ -27,6 +27,11 @@ namespace hopwick {
 
 namespace {
 
+// After leaving fullscreen or maximised, the window system gives the window
+// its old geometry back in one or more steps within this time; each is
+// fitted to the level's width.
+constexpr std::int64_t kRefitNs = 500'000'000;
+
 // Room left for the window's frame when sizing it before it is shown.
 constexpr QSize kFrameAllowance(16, 48);
 
@@ -396,6 +401,13 @@ void GameWindow::changeEvent(QEvent* event) {
         FitView(false);
     }
     if (event->type() == QEvent::WindowStateChange) {
+        // Back at its own size the window takes the width the level asks for,
+        // once the window system has given it its old geometry again.
+        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (windowState() == Qt::WindowNoState && (old & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0) {
+            refitUntilNs_ = Now() + kRefitNs;
+            QTimer::singleShot(0, this, [this] { FitView(true); });
+        }
         FitView(false);
         SyncHeld();
     }
@@ -403,7 +415,7 @@ void GameWindow::changeEvent(QEvent* event) {
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FitView(false);
+    FitView(Now() < refitUntilNs_);
 }
 
 void GameWindow::moveEvent(QMoveEvent* event) {

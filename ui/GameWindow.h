@@ -144,6 +144,7 @@ private:
     std::string shownCaption_;
     float shownWidth_ = -1;
     bool framed_ = false;  // the window has had its frame
+    std::int64_t refitUntilNs_ = 0;  // back from fullscreen or maximised: fit sizes until then
     bool topFollowsScreen_ = false;
     bool closed_ = false;
     bool endSignalled_ = false;

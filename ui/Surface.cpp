@@ -19,6 +19,7 @@ Surface::Surface(std::function<const Frame&()> compose, ScenePainter& painter, Q
 void Surface::SetVisibleWidth(int columns) {
     if (columns == visibleWidth_) return;
     visibleWidth_ = columns;
+    wholePending_ = true;
     update();
 }
 
@@ -38,7 +39,10 @@ QRect Surface::ViewRect(const ViewPlacement& view) const {
     return QRectF(view.x / ratio, view.y / ratio, view.width / ratio, view.height / ratio).toAlignedRect();
 }
 
-void Surface::ShowFrame() { repaint(ViewRect(Placement())); }
+void Surface::ShowFrame() {
+    if (wholePending_) repaint();
+    else repaint(ViewRect(Placement()));
+}
 
 void Surface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -50,6 +54,7 @@ void Surface::paintEvent(QPaintEvent* event) {
 
     // A new frame repaints the view alone; the bars only when uncovered.
     if (ViewRect(view).contains(event->rect())) return;
+    wholePending_ = false;
     const QSize area = DeviceSize();
     const QColor bar = QColor::fromRgb(kBarColour);
     painter.fillRect(0, 0, view.x, area.height(), bar);

@@ -41,6 +41,9 @@ private:
     std::function<const Frame&()> compose_;
     ScenePainter& painter_;
     int visibleWidth_ = kSurfaceWidth;
+    // The view changed its size: the next frame repaints the bars too, so
+    // that no pixel of the last view is left beside the new one.
+    bool wholePending_ = false;
 };
 
 }  // namespace hopwick

@@ -199,6 +199,8 @@ TEST(PixelRect, ConvertsEachEdgeRoundingHalvesToEven) {
     }
 }
 
+// The frame's sides come off only when the game narrows its outer width
+// below the surface's: at the full width the whole surface shows.
 TEST(VisibleWidth, IsTheOuterWidthLessTheFrameWithinTheSurface) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -208,7 +210,8 @@ TEST(VisibleWidth, IsTheOuterWidthLessTheFrameWithinTheSurface) {
     };
     const Case cases[] = {
         {19080, 0, 1272}, {11610, 0, 774},  // levels 1-1 and 1-4
-        {11610, 10, 764}, {30000, 0, 1272}, {15, 0, 1}, {0, 0, 1}, {-1e9f, 0, 1}, {15, 4, 1},
+        {11610, 10, 764}, {19080, 2, 1272}, {19065, 2, 1269}, {30000, 8, 1272}, {15, 0, 1}, {0, 0, 1},
+        {-1e9f, 0, 1},    {15, 4, 1},
         {kInf, 0, 1272},  {-kInf, 4, 1},    {std::numeric_limits<float>::quiet_NaN(), 0, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(VisibleWidth(c.formWidth, c.frameSides), c.expected) << c.formWidth;

@@ -67,9 +67,10 @@ protected:
     int frame = 0;
 };
 
-TEST_F(WindowView, OpensAtTheSurfacesOwnSizeLessTheFrame) {
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth - frame);
-    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth - frame, kSurfaceHeight));
+// The whole surface shows, whatever the frame takes.
+TEST_F(WindowView, OpensAtTheSurfacesOwnSize) {
+    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
+    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
     const ViewPlacement view = static_cast<Surface*>(form.surface())->Placement();
     EXPECT_EQ(view.x, 0);
     EXPECT_EQ(view.y, 0);
@@ -90,7 +91,7 @@ TEST_F(WindowView, ScalesToAnySizeWithBarsWhereTheAspectLeavesRoom) {
 }
 
 TEST_F(WindowView, TheNarrowedLevelNarrowsAWindowAtItsOwnSizeKeepingItsScale) {
-    ResizeSurface((kSurfaceWidth - frame) * 3 / 2, kSurfaceHeight * 3 / 2);
+    ResizeSurface(kSurfaceWidth * 3 / 2, kSurfaceHeight * 3 / 2);
     form.game().LoadLevel4();
     QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
     const int visible = 11610 / 15 - frame;

@@ -48,14 +48,39 @@ void ExpectViewFitted(GameWindow& form) {
     EXPECT_LE(std::abs(2 * view.y + view.height - height), 1);
 }
 
-TEST(WindowOnPlatform, OpensAtTheSurfacesSizeWithItsFrameOff) {
+// The whole surface shows at its own size; the frame's sides come off only
+// a width the game narrowed (level 1-4).
+TEST(WindowOnPlatform, OpensAtTheSurfacesSizeAndNarrowsForLevelFourWithItsFrameOff) {
+    GameWindow form;
+    StartPlaying(form);
+    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == kSurfaceWidth; }, 3000)) << form.surface()->width();
+    EXPECT_EQ(form.surface()->height(), kSurfaceHeight);
+    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
+    const int sides = form.frameGeometry().width() - form.geometry().width();
+    form.game().LoadLevel4();
+    QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
+    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == 11610 / 15 - sides; }, 3000))
+        << form.surface()->width() << " with frame sides " << sides;
+    EXPECT_EQ(form.visibleWidth(), 11610 / 15 - sides);
+}
+
+// Level 1-4 reached in fullscreen: leaving it gives the window the width
+// the level asks for, not the wide one it had before.
+TEST(WindowOnPlatform, LeavingFullscreenInLevelFourNarrowsTheWindow) {
     GameWindow form;
     StartPlaying(form);
     const int sides = form.frameGeometry().width() - form.geometry().width();
-    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == kSurfaceWidth - sides; }, 3000))
+    QTest::keyClick(&form, Qt::Key_F11);
+    const QSize screen = form.screen()->geometry().size();
+    ASSERT_TRUE(WaitFor([&] { return form.isFullScreen() && form.size() == screen; }, 3000));
+    form.game().LoadLevel4();
+    QTest::keyClick(&form, Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&] { return form.visibleWidth() == 11610 / 15; }, 3000)) << form.visibleWidth();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !form.isFullScreen(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return form.surface()->width() == 11610 / 15 - sides; }, 3000))
         << form.surface()->width() << " with frame sides " << sides;
-    EXPECT_EQ(form.surface()->height(), kSurfaceHeight);
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth - sides);
+    ExpectStillPlaying(form);
 }
 
 TEST(WindowOnPlatform, MaximisedItFillsTheScreenAndPlaysOn) {
