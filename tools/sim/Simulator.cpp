@@ -12,17 +12,19 @@ namespace hopwick::sim {
 namespace {
 
 // The window as the simulator plays it: boxes are printed and answered with
-// OK at once, and the window top is whatever the script set.
+// OK at once, and the window top is whatever the script set. Every line that
+// reports goes out at once, so that a run stopped during a long `tick` keeps
+// what it printed before.
 class SimPlatform final : public Platform {
 public:
     explicit SimPlatform(std::ostream& out) : out_(out) {}
 
     void ShowMessage(std::string_view title, std::string_view text) override {
-        out_ << MessageLine(title, text) << '\n';
+        out_ << MessageLine(title, text) << '\n' << std::flush;
     }
 
     void EndProgram() override {
-        if (!ended_) out_ << kEndLine << '\n';
+        if (!ended_) out_ << kEndLine << '\n' << std::flush;
         ended_ = true;
     }
 
@@ -89,8 +91,14 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
             if (!command) break;
             std::visit(Overloaded{
                            [&](const Input& input) { Apply(input, game, platform.top); },
-                           [&](const Get& get) { PrintTarget(out, get.target, game, platform.top); },
-                           [&](const Dump&) { PrintDump(out, game, platform.top); },
+                           [&](const Get& get) {
+                               PrintTarget(out, get.target, game, platform.top);
+                               out.flush();
+                           },
+                           [&](const Dump&) {
+                               PrintDump(out, game, platform.top);
+                               out.flush();
+                           },
                            [&](const Render& render_command) { RenderFrame(render_command, game, render); },
                        },
                        *command);
