@@ -2,7 +2,9 @@
 # A recording that is interrupted ends as one whose window was closed: Ctrl+C,
 # SIGTERM and SIGHUP, and an X server that goes away, leave a script that
 # ends in `dump` and that the simulator runs to its expected output. On a
-# full disk the game says so at once and plays on. Runs its own Xvfb.
+# full disk the game says so at once and plays on. A scale factor at which
+# the window cannot fit on the screen is refused before anything is
+# created. Runs its own Xvfb.
 #
 #   interrupted_recording.sh HOPWICK HOPWICK_SIM WORK_DIR
 set -eu
@@ -68,6 +70,14 @@ finished() {
 }
 
 start_x signals
+got=0
+said=$(QT_SCALE_FACTOR=8 "$game" --record big.sim 2>&1) || got=$?
+case "$said" in
+"hopwick: cannot open a window: at QT_SCALE_FACTOR 8 the screen (175 x 88) is smaller than the window's least size ("*) ;;
+*) fail "QT_SCALE_FACTOR=8: said \"$said\"" ;;
+esac
+[ "$got" = 1 ] && [ ! -e big.sim ] && [ ! -e big.out ] || fail "QT_SCALE_FACTOR=8: exit status $got, or files left"
+
 for signal in INT:130 TERM:143 HUP:129; do
     record "${signal%:*}"
     kill -"${signal%:*}" "$game_pid"
