@@ -203,49 +203,77 @@ TEST(SimInput, ALineLongerThan64KiBIsRefusedAsSoonAsSeen) {
     EXPECT_LE(endless.given, kLongestLine + 4096);
 }
 
-// Every line that reports is out before the next command runs: a run that
-// is stopped during a long tick has printed all that came before it.
-TEST(SimOutput, ReportsGoOutBeforeTheNextCommand) {
-    struct Flushed final : std::streambuf {
-        std::string pending;
-        std::string out;
-        int_type overflow(int_type c) override {
-            pending += traits_type::to_char_type(c);
-            return c;
-        }
-        int sync() override {
-            out += pending;
-            pending.clear();
-            return 0;
-        }
-    } flushed;
+// An output that shows what was flushed, as a reader of a pipe sees it.
+struct FlushedOutput final : std::streambuf {
+    std::string pending;
+    std::string out;
+    int_type overflow(int_type c) override {
+        pending += traits_type::to_char_type(c);
+        return c;
+    }
+    int sync() override {
+        out += pending;
+        pending.clear();
+        return 0;
+    }
+};
+
+// A script handed over line by line, noting before each line what the
+// output had received.
+struct LineByLine final : std::streambuf {
+    LineByLine(const FlushedOutput& printed, std::vector<std::string> lines)
+        : printed_(printed), lines_(std::move(lines)) {}
+    std::vector<std::string> seen;
+
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        seen.push_back(printed_.out);
+        std::string& line = lines_[next_++];
+        setg(line.data(), line.data(), line.data() + line.size());
+        return traits_type::to_int_type(line[0]);
+    }
+
+private:
+    const FlushedOutput& printed_;
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+// What was printed is out before the game runs: a run stopped during a long
+// tick has printed all that came before it.
+TEST(SimOutput, ReportsGoOutBeforeTheGameRuns) {
+    FlushedOutput flushed;
     std::ostream out(&flushed);
-    // The script is handed over line by line; before each line, the output
-    // must hold everything that the lines before it printed.
-    struct Lines final : std::streambuf {
-        Flushed* printed = nullptr;
-        std::vector<std::string> lines;
-        std::vector<std::string> seen;
-        std::size_t next = 0;
-        int_type underflow() override {
-            if (next == lines.size()) return traits_type::eof();
-            seen.push_back(printed->out);
-            std::string& line = lines[next++];
-            setg(line.data(), line.data(), line.data() + line.size());
-            return traits_type::to_int_type(line[0]);
-        }
-    } script;
-    script.printed = &flushed;
-    script.lines = {"get XSpeed\n", "tick\n", "dump\n", "call mnuAbout_Click\n", "call mnuExit_Click\n"};
+    LineByLine script(flushed, {"get XSpeed\n", "dump\n", "tick\n", "call mnuAbout_Click\n", "render x.png\n",
+                                "call mnuExit_Click\n"});
     std::istream in(&script);
     std::ostringstream err;
+    std::string beforeRender;
+    const RenderFunction render = [&](const Game&, const std::string&, std::string&) {
+        beforeRender = flushed.out;
+        return true;
+    };
+    ASSERT_EQ(RunScript(in, out, err, render), kExitOk);
+    ASSERT_EQ(script.seen.size(), 6u);
+    const std::string reports = script.seen[3];
+    EXPECT_TRUE(reports.starts_with("XSpeed 0\nForm1.Caption \"Level 1-1\"\n")) << reports;
+    const std::string message = "message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n";
+    EXPECT_EQ(script.seen[4], reports + message);
+    EXPECT_EQ(beforeRender, reports + message);
+    EXPECT_EQ(flushed.out, reports + message + "end\n");
+}
+
+// Read from a stream tied to the output, as standard input is to standard
+// output, every answer is out before the next line is read.
+TEST(SimOutput, AnswersGoOutBeforeTheNextLineOfATiedInput) {
+    FlushedOutput flushed;
+    std::ostream out(&flushed);
+    LineByLine script(flushed, {"get XSpeed\n", "get YSpeed\n", "get FireXSpeed\n"});
+    std::istream in(&script);
+    in.tie(&out);
+    std::ostringstream err;
     ASSERT_EQ(RunScript(in, out, err), kExitOk);
-    ASSERT_EQ(script.seen.size(), 5u);
-    EXPECT_EQ(script.seen[1], "XSpeed 0\n");
-    EXPECT_EQ(script.seen[2], "XSpeed 0\n");
-    EXPECT_TRUE(script.seen[3].starts_with("XSpeed 0\nForm1.Caption \"Level 1-1\"\n")) << script.seen[3];
-    EXPECT_EQ(script.seen[4], script.seen[3] + "message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n");
-    EXPECT_EQ(flushed.out, script.seen[4] + "end\n");
+    EXPECT_EQ(script.seen, (std::vector<std::string>{"", "XSpeed 0\n", "XSpeed 0\nYSpeed 0\n"}));
 }
 
 struct BadLine {

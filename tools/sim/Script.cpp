@@ -193,8 +193,12 @@ bool ScriptReader::ReadLine() {
     using Traits = std::istream::traits_type;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     line_.clear();
+    // As any read of a stream does: a tied output (standard output, for
+    // standard input) is flushed first, so a program that writes commands
+    // and waits for their answers gets them.
+    const std::istream::sentry ready(script_, true);
     std::streambuf* const in = script_.rdbuf();
-    if (in == nullptr || !script_.good()) return false;
+    if (!ready || in == nullptr) return false;
     ++lineNumber_;
     try {
         if (Traits::eq_int_type(in->sgetc(), Traits::eof())) {
