@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(AppIcon());
 
     hopwick::GameWindow window;
-    window.PlaceOnScreen();
     if (const std::string tooSmall = hopwick::ScreenTooSmall(window); !tooSmall.empty()) {
         std::cerr << "hopwick: " << tooSmall << '\n';
         return hopwick::kExitCannot;
@@ -119,6 +118,7 @@ int main(int argc, char** argv) {
         if (options.exitAtEnd) QObject::connect(&*replay, &hopwick::Replay::done, &window, &QWidget::close);
     }
 
+    window.PlaceOnScreen();
     window.show();
     if (replay) replay->Start();
     const int status = QApplication::exec();
