@@ -1,14 +1,24 @@
 #include "app/Display.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "app/SessionFiles.h"
 
 namespace hopwick {
 
@@ -55,7 +65,59 @@ std::string WaylandProblem() {
     return given.empty() ? unset : "the Wayland display " + path + " does not answer";
 }
 
+constexpr double kLeastScale = 0.25;
+constexpr double kLargestScale = 16;
+
+// Qt's messages while the platform loads, kept until it has.
+std::vector<std::string>& HeldMessages() {
+    static std::vector<std::string> held;
+    return held;
+}
+
+void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        HeldMessages().push_back(qFormatLogMessage(type, context, message).toStdString());
+        return;
+    }
+    const std::string_view platform = Environment("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "hopwick: cannot open a window: Qt cannot load the platform \"%.*s\" (QT_QPA_PLATFORM)\n",
+                 static_cast<int>(platform.size()), platform.data());
+    std::fflush(stderr);
+    // Qt is half made: nothing may run any more.
+    std::_Exit(kExitCannot);
+}
+
 }  // namespace
+
+std::string BadScaleFactor() {
+    const std::string_view text = Environment("QT_SCALE_FACTOR");
+    if (text.empty()) return {};
+    double factor = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), factor);
+    const bool number = failure == std::errc{} && end == text.data() + text.size() && std::isfinite(factor);
+    if (number && factor >= kLeastScale && factor <= kLargestScale) return {};
+    return "cannot open a window: QT_SCALE_FACTOR must be a number from 0.25 to 16, not \"" + std::string(text) +
+           "\"";
+}
+
+std::string ScreenTooSmall(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (Environment("QT_SCALE_FACTOR").empty() || screen == nullptr) return {};
+    const QSize area = screen->availableGeometry().size();
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    if (least.width() <= area.width() && least.height() <= area.height()) return {};
+    const auto size = [](QSize s) { return std::to_string(s.width()) + " x " + std::to_string(s.height()); };
+    return "cannot open a window: at QT_SCALE_FACTOR " + std::string(Environment("QT_SCALE_FACTOR")) +
+           " the screen (" + size(area) + ") is smaller than the window's least size (" + size(least) + ")";
+}
+
+void CatchPlatformFailure() { qInstallMessageHandler(HoldOrFail); }
+
+void PlatformLoaded() {
+    qInstallMessageHandler(nullptr);
+    for (const std::string& message : HeldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
+    HeldMessages().clear();
+}
 
 std::string MissingDisplay() {
     // Qt tries the platforms that QT_QPA_PLATFORM lists, or else X11 and

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace hopwick {
@@ -22,6 +23,12 @@ std::optional<std::string> OptionValue(std::string_view name, std::string_view w
     }
     if (!value || value->empty()) {
         error = std::string(name) + " needs " + std::string(what);
+        return std::nullopt;
+    }
+    // `--record --force` forgot the file name; a file whose name starts so
+    // can still be given as ./--NAME.
+    if (value->starts_with("--")) {
+        error = std::string(name) + " needs " + std::string(what) + ", not the option " + *value;
         return std::nullopt;
     }
     return value;
@@ -55,8 +62,16 @@ bool Check(const SessionOptions& options, bool speedGiven, std::string& error) {
 bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::string& error) {
     bool speedGiven = false;
     int kept = 1;
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // Which of two values was meant cannot be told.
+        for (const std::string_view name : {"--record", "--play", "--speed"}) {
+            if (IsOption(arg, name) && !given.insert(name).second) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+        }
         if (arg == "--force") {
             options.force = true;
         } else if (arg == "--exit") {

@@ -9,6 +9,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/Interruptions.h"
+#include "app/RecordingWatch.h"
 #include "app/SessionFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
@@ -60,31 +62,54 @@ int main(int argc, char** argv) {
             return status;
         }
     }
-    if (const std::string missing = hopwick::MissingDisplay(); !missing.empty()) {
-        std::cerr << "hopwick: " << missing << '\n';
-        return hopwick::kExitCannot;
-    }
-    hopwick::RecordingFiles files;
-    if (recording && !hopwick::CreateRecordingFiles(options.recordPath, files, error)) {
-        std::cerr << "hopwick: " << error << '\n';
+    for (const std::string& problem : {hopwick::MissingDisplay(), hopwick::BadScaleFactor()}) {
+        if (problem.empty()) continue;
+        std::cerr << "hopwick: " << problem << '\n';
         return hopwick::kExitCannot;
     }
 
+    hopwick::CatchPlatformFailure();
     QApplication app(argc, argv);
+    hopwick::PlatformLoaded();
     QApplication::setApplicationName(QStringLiteral("hopwick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hopwick.Hopwick"));
     QApplication::setWindowIcon(AppIcon());
 
     hopwick::GameWindow window;
+    if (const std::string tooSmall = hopwick::ScreenTooSmall(window); !tooSmall.empty()) {
+        std::cerr << "hopwick: " << tooSmall << '\n';
+        return hopwick::kExitCannot;
+    }
 
+    // Created only now that the window can open, so that nothing is left
+    // behind when it cannot.
+    hopwick::RecordingFiles files;
+    if (recording && !hopwick::CreateRecordingFiles(options.recordPath, options.force, files, error)) {
+        std::cerr << "hopwick: " << error << '\n';
+        return hopwick::kExitCannot;
+    }
+    hopwick::RecordingWatch recordingWatch(options.recordPath, files, window);
     std::optional<hopwick::sim::Recorder> recorder;
     QTimer flush;
     if (recording) {
         recorder.emplace(files.script, files.expected, HOPWICK_VERSION, std::time(nullptr));
         window.RecordTo(&*recorder);
-        QObject::connect(&flush, &QTimer::timeout, [&] { recorder->Flush(); });
+        QObject::connect(&flush, &QTimer::timeout, [&] {
+            recorder->Flush();
+            recordingWatch.Failed();
+        });
         flush.start(kFlushMilliseconds);
+        // Qt ends the program from inside its loop when the X connection
+        // breaks: the recording is finished all the same.
+        hopwick::LastWords([&] { recorder->Finish(window.game()); });
     }
+    // Ctrl+C, SIGTERM and SIGHUP close the window as its own close does.
+    int signalled = 0;
+    hopwick::StopOnSignals stopOnSignals([&](int signal) {
+        signalled = signal;
+        window.close();
+        QCoreApplication::exit();
+    });
 
     if (playback) {
         window.PlayReplay(std::move(*playback), options.speed);
@@ -95,12 +120,11 @@ int main(int argc, char** argv) {
     window.show();
     const int status = QApplication::exec();
 
+    hopwick::LastWords({});
     if (recorder) {
         recorder->Finish(window.game());
-        if (recorder->Failed()) {
-            std::cerr << "hopwick: cannot write the recording " << options.recordPath << '\n';
-            return hopwick::kExitCannot;
-        }
+        if (recordingWatch.Failed()) return hopwick::kExitCannot;
     }
-    return status;
+    // As a shell reports a program that a signal ended.
+    return signalled != 0 ? 128 + signalled : status;
 }

@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
 #include <istream>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -179,17 +180,58 @@ std::string ErrorLine(std::uint64_t line, std::string_view reason) {
 }
 
 std::optional<Command> ScriptReader::Next() {
-    while (std::getline(script_, line_)) {
-        ++lineNumber_;
-        // CR LF line endings: the CR belongs to the line ending.
-        if (line_.ends_with('\r')) line_.pop_back();
+    while (ReadLine()) {
         if (std::optional<Command> command = ReadCommand(line_)) return command;
     }
-    if (script_.bad()) {
-        ++lineNumber_;
-        throw ScriptError("cannot read the script");
-    }
+    if (script_.bad()) throw ScriptError("cannot read the script");
     return std::nullopt;
+}
+
+// The next line into line_, counted even when reading it fails. False at the
+// end of the script or when it cannot be read.
+bool ScriptReader::ReadLine() {
+    using Traits = std::istream::traits_type;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    line_.clear();
+    // As any read of a stream does: a tied output (standard output, for
+    // standard input) is flushed first, so a program that writes commands
+    // and waits for their answers gets them.
+    const std::istream::sentry ready(script_, true);
+    std::streambuf* const in = script_.rdbuf();
+    if (!ready || in == nullptr) return false;
+    ++lineNumber_;
+    try {
+        if (Traits::eq_int_type(in->sgetc(), Traits::eof())) {
+            --lineNumber_;
+            script_.setstate(std::ios::eofbit);
+            return false;
+        }
+        for (;;) {
+            const Traits::int_type c = in->sbumpc();
+            if (Traits::eq_int_type(c, Traits::eof())) {
+                script_.setstate(std::ios::eofbit);
+                break;
+            }
+            if (c == '\n') break;
+            if (c == '\r') {
+                if (in->sgetc() == '\n') in->sbumpc();
+                break;
+            }
+            // Checked byte by byte, so that endless input stops here at once.
+            if (line_.size() == kLongestLine) throw ScriptError("too long");
+            line_ += Traits::to_char_type(c);
+        }
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        // A file buffer reports a failed read by throwing.
+        script_.setstate(std::ios::badbit);
+        return false;
+    }
+    if (lineNumber_ == 1 && line_.starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
+    return true;
 }
 
 }  // namespace hopwick::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -68,7 +69,12 @@ std::string FormatInput(const Input& input);
 // a script at line `line`.
 std::string ErrorLine(std::uint64_t line, std::string_view reason);
 
-// Reads a script command by command, counting its lines.
+// The longest line a script may hold, without its line ending: a longer
+// one, or input that never ends a line, is an error as soon as it is seen.
+inline constexpr std::size_t kLongestLine = 65536;
+
+// Reads a script command by command, counting its lines. Lines end with LF,
+// CR LF or a bare CR; a UTF-8 byte-order mark before the first is skipped.
 class ScriptReader {
 public:
     explicit ScriptReader(std::istream& script) : script_(script) {}
@@ -79,6 +85,8 @@ public:
     std::uint64_t LineNumber() const { return lineNumber_; }
 
 private:
+    bool ReadLine();
+
     std::istream& script_;
     std::string line_;
     std::uint64_t lineNumber_ = 0;

@@ -12,17 +12,18 @@ namespace hopwick::sim {
 namespace {
 
 // The window as the simulator plays it: boxes are printed and answered with
-// OK at once, and the window top is whatever the script set.
+// OK at once, and the window top is whatever the script set. Events go out
+// at once: they come in the middle of a run of ticks.
 class SimPlatform final : public Platform {
 public:
     explicit SimPlatform(std::ostream& out) : out_(out) {}
 
     void ShowMessage(std::string_view title, std::string_view text) override {
-        out_ << MessageLine(title, text) << '\n';
+        out_ << MessageLine(title, text) << '\n' << std::flush;
     }
 
     void EndProgram() override {
-        if (!ended_) out_ << kEndLine << '\n';
+        if (!ended_) out_ << kEndLine << '\n' << std::flush;
         ended_ = true;
     }
 
@@ -83,15 +84,24 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
         err << ErrorLine(reader.LineNumber(), reason) << '\n';
         return kExitError;
     };
+    // What was printed goes out before the game runs, which may take long
+    // (`tick 100000000`): a run stopped meanwhile has printed all before it.
+    // Runs of `get` and `dump` stay buffered.
     try {
         while (!game.Ended()) {
             const std::optional<Command> command = reader.Next();
             if (!command) break;
             std::visit(Overloaded{
-                           [&](const Input& input) { Apply(input, game, platform.top); },
+                           [&](const Input& input) {
+                               out.flush();
+                               Apply(input, game, platform.top);
+                           },
                            [&](const Get& get) { PrintTarget(out, get.target, game, platform.top); },
                            [&](const Dump&) { PrintDump(out, game, platform.top); },
-                           [&](const Render& render_command) { RenderFrame(render_command, game, render); },
+                           [&](const Render& render_command) {
+                               out.flush();
+                               RenderFrame(render_command, game, render);
+                           },
                        },
                        *command);
         }

@@ -59,14 +59,23 @@ std::uint64_t CostOf(std::string_view line) {
     return count;
 }
 
+// Where the line that starts at `start` ends, its ending included, as the
+// simulator reads it: LF, CR LF or a bare CR. npos when it has no ending.
+std::size_t NextLine(std::string_view script, std::size_t start) {
+    const std::size_t end = script.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) return end;
+    return script.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
+}
+
 // The script up to the first line that would take it over the budget: a
 // long replay still has its first part played.
 std::string_view WithinBudget(std::string_view script) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::uint64_t total = 0;
-    std::size_t start = 0;
+    std::size_t start = script.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (start < script.size()) {
-        const std::size_t newline = script.find('\n', start);
-        const std::size_t end = newline == std::string_view::npos ? script.size() : newline + 1;
+        const std::size_t next = NextLine(script, start);
+        const std::size_t end = next == std::string_view::npos ? script.size() : next;
         total = AddCapped(total, CostOf(script.substr(start, end - start)));
         if (total > kCostBudget) return script.substr(0, start);
         start = end;
@@ -123,13 +132,12 @@ bool PrintsAfterEnd(std::string_view out) {
     return after != out.size();
 }
 
-// The first `lines` lines of the script, each with its newline.
+// The first `lines` lines of the script, each with its line ending.
 std::string_view FirstLines(std::string_view script, std::uint64_t lines) {
     std::size_t size = 0;
     for (; lines > 0; --lines) {
-        const std::size_t newline = script.find('\n', size);
-        if (newline == std::string_view::npos) return {};
-        size = newline + 1;
+        size = NextLine(script, size);
+        if (size == std::string_view::npos) return {};
     }
     return script.substr(0, size);
 }

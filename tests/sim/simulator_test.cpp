@@ -162,6 +162,120 @@ TEST(SimInput, BlanksCommentsAndLineEndings) {
     EXPECT_EQ(run.status, kExitOk);
 }
 
+TEST(SimInput, ByteOrderMarkAndEveryLineEnding) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string expected = "XSpeed 5\nYSpeed 0\n";
+    for (const std::string& script : {bom + "set XSpeed 5\nget XSpeed\nget YSpeed\n",
+                                      bom + "# header\rset XSpeed 5\rget XSpeed\r\rget YSpeed",
+                                      std::string("set XSpeed 5\r\nget XSpeed\rget YSpeed\n")}) {
+        SCOPED_TRACE(script);
+        const SimResult run = RunSim(script);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+    // Bare CRs count as lines; the mark belongs only before the first.
+    ExpectError(RunSim("tick\r\rbogus\r"), 3);
+    ExpectError(RunSim("tick\n" + bom + "tick\n"), 2);
+}
+
+TEST(SimInput, ALineLongerThan64KiBIsRefusedAsSoonAsSeen) {
+    const std::string longest(kLongestLine - 10, ' ');
+    EXPECT_EQ(RunSim("tick" + longest + "\nget XSpeed" + longest + "\n").out, "XSpeed 0\n");
+    const SimResult tooLong = RunSim("get XSpeed\nset lblScore.Caption \"" + std::string(kLongestLine, 'a') + "\"\n");
+    EXPECT_EQ(tooLong.out, "XSpeed 0\n");
+    EXPECT_EQ(tooLong.err, "hopwick-sim: line 2: too long\n");
+
+    // Input that never ends a line is read no further than the limit.
+    struct Endless final : std::streambuf {
+        std::size_t given = 0;
+        int_type underflow() override {
+            static char zeros[4096] = {};
+            setg(zeros, zeros, zeros + sizeof zeros);
+            given += sizeof zeros;
+            return 0;
+        }
+    } endless;
+    std::istream in(&endless);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunScript(in, out, err), kExitError);
+    EXPECT_EQ(err.str(), "hopwick-sim: line 1: too long\n");
+    EXPECT_LE(endless.given, kLongestLine + 4096);
+}
+
+// An output that shows what was flushed, as a reader of a pipe sees it.
+struct FlushedOutput final : std::streambuf {
+    std::string pending;
+    std::string out;
+    int_type overflow(int_type c) override {
+        pending += traits_type::to_char_type(c);
+        return c;
+    }
+    int sync() override {
+        out += pending;
+        pending.clear();
+        return 0;
+    }
+};
+
+// A script handed over line by line, noting before each line what the
+// output had received.
+struct LineByLine final : std::streambuf {
+    LineByLine(const FlushedOutput& printed, std::vector<std::string> lines)
+        : printed_(printed), lines_(std::move(lines)) {}
+    std::vector<std::string> seen;
+
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        seen.push_back(printed_.out);
+        std::string& line = lines_[next_++];
+        setg(line.data(), line.data(), line.data() + line.size());
+        return traits_type::to_int_type(line[0]);
+    }
+
+private:
+    const FlushedOutput& printed_;
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+// What was printed is out before the game runs: a run stopped during a long
+// tick has printed all that came before it.
+TEST(SimOutput, ReportsGoOutBeforeTheGameRuns) {
+    FlushedOutput flushed;
+    std::ostream out(&flushed);
+    LineByLine script(flushed, {"get XSpeed\n", "dump\n", "tick\n", "call mnuAbout_Click\n", "render x.png\n",
+                                "call mnuExit_Click\n"});
+    std::istream in(&script);
+    std::ostringstream err;
+    std::string beforeRender;
+    const RenderFunction render = [&](const Game&, const std::string&, std::string&) {
+        beforeRender = flushed.out;
+        return true;
+    };
+    ASSERT_EQ(RunScript(in, out, err, render), kExitOk);
+    ASSERT_EQ(script.seen.size(), 6u);
+    const std::string reports = script.seen[3];
+    EXPECT_TRUE(reports.starts_with("XSpeed 0\nForm1.Caption \"Level 1-1\"\n")) << reports;
+    const std::string message = "message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n";
+    EXPECT_EQ(script.seen[4], reports + message);
+    EXPECT_EQ(beforeRender, reports + message);
+    EXPECT_EQ(flushed.out, reports + message + "end\n");
+}
+
+// Read from a stream tied to the output, as standard input is to standard
+// output, every answer is out before the next line is read.
+TEST(SimOutput, AnswersGoOutBeforeTheNextLineOfATiedInput) {
+    FlushedOutput flushed;
+    std::ostream out(&flushed);
+    LineByLine script(flushed, {"get XSpeed\n", "get YSpeed\n", "get FireXSpeed\n"});
+    std::istream in(&script);
+    in.tie(&out);
+    std::ostringstream err;
+    ASSERT_EQ(RunScript(in, out, err), kExitOk);
+    EXPECT_EQ(script.seen, (std::vector<std::string>{"", "XSpeed 0\n", "XSpeed 0\nYSpeed 0\n"}));
+}
+
 struct BadLine {
     const char* script;
     int line;
@@ -272,7 +386,6 @@ TEST(SimErrors, AnyBytesGiveAnErrorNotACrash) {
         "set Tovik.Left " + std::string(100000, '9'),
         "set Tovik.Left 0." + std::string(100000, '0') + "1",
         "get shpBlock(" + std::string(100000, '7') + ").Left",
-        "tick\r\r",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line.substr(0, 40));

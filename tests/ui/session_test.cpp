@@ -131,7 +131,7 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
     const std::string scriptPath = (dir / "session.sim").string();
     RecordingFiles files;
     std::string error;
-    ASSERT_TRUE(CreateRecordingFiles(scriptPath, files, error)) << error;
+    ASSERT_TRUE(CreateRecordingFiles(scriptPath, true, files, error)) << error;
 
     {
         sim::Recorder recorder(files.script, files.expected, "test", std::time(nullptr));
@@ -162,8 +162,8 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
         window.close();
         recorder.Finish(window.game());
     }
-    files.script.close();
-    files.expected.close();
+    files.script.Close();
+    files.expected.Close();
 
     const std::string script = ReadFile(scriptPath);
     const std::string expected = ReadFile(sim::ExpectedOutputPath(scriptPath));

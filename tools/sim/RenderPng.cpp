@@ -46,10 +46,17 @@ bool RenderPng(const Game& game, const std::string& path, std::string& error) {
     static ScenePainter* painter = new ScenePainter();
     const QImage image = painter->Render(game);
     QImageWriter writer(QFile::decodeName(path.c_str()), "png");
-    if (!writer.write(image)) {
-        error = "cannot write " + path + ": " + writer.errorString().toStdString();
+    const auto fail = [&](const QString& reason) {
+        error = "cannot write " + path + ": " + reason.toStdString();
         return false;
-    }
+    };
+    if (!writer.write(image)) return fail(writer.errorString());
+    // The writer opened the file and leaves it open; a full disk shows only
+    // when the buffered bytes go out.
+    auto* file = qobject_cast<QFile*>(writer.device());
+    if (file != nullptr && !file->flush()) return fail(file->errorString());
+    if (file != nullptr) file->close();
+    if (file != nullptr && file->error() != QFileDevice::NoError) return fail(file->errorString());
     return true;
 }
 

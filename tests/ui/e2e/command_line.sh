@@ -48,6 +48,38 @@ refused 1 "hopwick: cannot create other.out: it exists (--force overwrites it)" 
 refused 1 "hopwick: cannot create nowhere/new.sim: No such file or directory" --record nowhere/new.sim
 [ ! -e new.sim ] || fail "a refused command line left new.sim behind"
 
+# Only regular files are written over, and nothing is touched when one of
+# the two cannot be: a link, a folder, a pipe (which would block).
+echo "keep me" >victim.txt
+echo "an old recording" >old.sim
+ln -s victim.txt link.sim
+ln -s nothing.txt dangling.sim
+mkdir old.out
+mkfifo pipe.sim
+refused 1 "hopwick: cannot create link.sim: it is a symbolic link" --record link.sim --force
+refused 1 "hopwick: cannot create dangling.sim: it is a symbolic link" --record dangling.sim
+refused 1 "hopwick: cannot create old.out: it is a directory" --record old.sim --force
+refused 1 "hopwick: cannot create pipe.sim: it is not a regular file" --record pipe.sim --force
+[ "$(cat victim.txt)" = "keep me" ] && [ ! -e nothing.txt ] || fail "a link was followed"
+[ "$(cat old.sim)" = "an old recording" ] || fail "a refused recording emptied old.sim"
+
+# A platform Qt cannot load, or a scale factor that leaves no usable window,
+# is one line; nothing is created.
+for platform in bogus "bogus;xcb"; do
+    got=0
+    said=$(env -u DISPLAY QT_QPA_PLATFORM="$platform" "$game" --record qq.sim 2>&1 >/dev/null) || got=$?
+    [ "$got" = 1 ] && [ "$said" = "hopwick: cannot open a window: Qt cannot load the platform \"$platform\" (QT_QPA_PLATFORM)" ] ||
+        fail "QT_QPA_PLATFORM=$platform: exit status $got, said \"$said\""
+done
+for factor in 0 nan 1e9 -1 100 x; do
+    got=0
+    said=$(QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$factor "$game" --record qq.sim 2>&1 >/dev/null) || got=$?
+    [ "$got" = 1 ] &&
+        [ "$said" = "hopwick: cannot open a window: QT_SCALE_FACTOR must be a number from 0.25 to 16, not \"$factor\"" ] ||
+        fail "QT_SCALE_FACTOR=$factor: exit status $got, said \"$said\""
+done
+[ ! -e qq.sim ] && [ ! -e qq.out ] || fail "a window that could not open left qq.sim or qq.out"
+
 # Without a display nothing is created, and --force overwrites nothing.
 mkdir -p runtime
 echo "keep me" >kept.sim
