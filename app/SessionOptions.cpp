@@ -66,7 +66,7 @@ bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::st
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // Which of two values was meant cannot be told.
-        for (const std::string_view name : {"--record", "--play", "--speed"}) {
+        for (const std::string_view name : {"--record", "--play", "--speed", "--window-top"}) {
             if (IsOption(arg, name) && !given.insert(name).second) {
                 error = std::string(name) + " is given twice";
                 return false;
@@ -81,6 +81,14 @@ bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::st
             const std::optional<std::string> path = OptionValue(name, "a file name", argc, argv, i, error);
             if (!path) return false;
             (name == "--record" ? options.recordPath : options.playPath) = *path;
+        } else if (IsOption(arg, "--window-top")) {
+            const std::optional<std::string> where = OptionValue("--window-top", "screen or zero", argc, argv, i, error);
+            if (!where) return false;
+            if (*where != "screen" && *where != "zero") {
+                error = "--window-top takes screen or zero, not \"" + *where + "\"";
+                return false;
+            }
+            options.windowTopFollowsScreen = *where == "screen";
         } else if (IsOption(arg, "--speed")) {
             const std::optional<std::string> text = OptionValue("--speed", "a number", argc, argv, i, error);
             if (!text) return false;

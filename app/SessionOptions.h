@@ -11,6 +11,9 @@ struct SessionOptions {
     std::string playPath;    // --play FILE
     double speed = 1;        // --speed X
     bool exitAtEnd = false;  // --exit: close the window when the replay is over
+    // --window-top screen: the lifts of level 1-2 follow the window's place
+    // on the screen, as they first did; by default the game reads 0.
+    bool windowTopFollowsScreen = false;
 
     static constexpr double kSlowest = 0.25;
     static constexpr double kFastest = 16;

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
         if (options.exitAtEnd) QObject::connect(&window, &hopwick::GameWindow::replayFinished, &window, &QWidget::close);
     }
 
+    window.SetWindowTopFollowsScreen(options.windowTopFollowsScreen);
     window.PlaceOnScreen();
     window.show();
     const int status = QApplication::exec();

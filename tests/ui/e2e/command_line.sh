@@ -38,6 +38,7 @@ refused 2 "$sim_said" --play bad.sim
 refused 1 "hopwick: cannot open missing.sim: No such file or directory" --play missing.sim
 refused 2 'hopwick: --speed takes a number from 0.25 to 16, not "32"' --play bad.sim --speed 32
 refused 2 "hopwick: --exit goes with --play" --exit
+refused 2 'hopwick: --window-top takes screen or zero, not "up"' --window-top up
 refused 2 "hopwick: --record and --play cannot be used together" --record new.sim --play bad.sim
 refused 2 "hopwick: --record needs a file name" --record
 
