@@ -1,8 +1,10 @@
 # Fails when a file of the game core includes anything but the core's own
 # folders and the C++ standard library: the core runs without the window,
-# so that the simulator, the tests and every front end can run it.
+# so that the simulator, the tests and every front end can run it. A part
+# built on the core alone (the synthesiser) is checked the same way, with
+# its own folder added to FOLDERS and named in PART.
 #
-#   cmake -DFOLDERS="scene;game;..." -DFILES="..." -DROOT=<source dir> -P CheckCoreIncludes.cmake
+#   cmake -DFOLDERS="scene;game;..." -DFILES="..." -DROOT=<source dir> [-DPART=audio] -P CheckCoreIncludes.cmake
 list(JOIN FOLDERS "|" folders)
 list(JOIN FOLDERS ", " shownFolders)
 set(problems)
@@ -20,6 +22,11 @@ foreach(file IN LISTS FILES)
 endforeach()
 if(problems)
   list(JOIN problems "\n  " text)
-  message(FATAL_ERROR "The game core includes headers from outside it:\n  ${text}\n"
-                      "The core (${shownFolders}) may include only its own folders and the standard library.")
+  if(PART)
+    set(part "The ${PART} folder")
+  else()
+    set(part "The game core")
+  endif()
+  message(FATAL_ERROR "${part} includes headers from outside it:\n  ${text}\n"
+                      "${part} (${shownFolders}) may include only those folders and the standard library.")
 endif()

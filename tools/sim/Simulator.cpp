@@ -17,22 +17,39 @@ class SimPlatform final : public Platform {
 public:
     explicit SimPlatform(std::ostream& out) : out_(out) {}
 
-    void ShowMessage(std::string_view title, std::string_view text) override {
-        out_ << MessageLine(title, text) << '\n';
-    }
+    void ShowMessage(std::string_view title, std::string_view text) override { Print(MessageLine(title, text)); }
 
     void EndProgram() override {
-        if (!ended_) out_ << kEndLine << '\n';
+        if (!ended_) Print(kEndLine);
         ended_ = true;
     }
 
     float WindowTop() const override { return top; }
 
+    // While holding, the lines wait for Release, so that an observer's lines
+    // about the same step can go first.
+    void Hold() { holding_ = true; }
+    void Release() {
+        out_ << held_;
+        held_.clear();
+        holding_ = false;
+    }
+
     float top = 0;
 
 private:
+    void Print(std::string_view line) {
+        if (holding_) {
+            held_.append(line).push_back('\n');
+        } else {
+            out_ << line << '\n';
+        }
+    }
+
     std::ostream& out_;
     bool ended_ = false;
+    bool holding_ = false;
+    std::string held_;
 };
 
 void PrintTarget(std::ostream& out, const Target& target, const Game& game, float windowTop) {
@@ -73,10 +90,28 @@ std::string MessageLine(std::string_view title, std::string_view text) {
     return "message " + QuoteText(title) + ' ' + QuoteText(text);
 }
 
-int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render) {
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render,
+              StepObserver* observer) {
     SimPlatform platform(out);
     Game game(platform);
     game.Form_Load();
+    if (observer != nullptr) observer->Started(game);
+    const auto observed = [&](const Input& input, bool tick) {
+        platform.Hold();
+        Apply(input, game, platform.top);
+        observer->Stepped(game, tick, out);
+        platform.Release();
+    };
+    // An observer sees every tick of a run on its own.
+    const auto apply = [&](const Input& input) {
+        if (observer == nullptr) {
+            Apply(input, game, platform.top);
+        } else if (const auto* run = std::get_if<Tick>(&input)) {
+            for (std::uint64_t n = run->count; n > 0 && !game.Ended(); --n) observed(Tick{}, true);
+        } else {
+            observed(input, false);
+        }
+    };
     ScriptReader reader(script);
     const auto fail = [&](std::string_view reason) {
         out.flush();
@@ -88,7 +123,7 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
             const std::optional<Command> command = reader.Next();
             if (!command) break;
             std::visit(Overloaded{
-                           [&](const Input& input) { Apply(input, game, platform.top); },
+                           [&](const Input& input) { apply(input); },
                            [&](const Get& get) { PrintTarget(out, get.target, game, platform.top); },
                            [&](const Dump&) { PrintDump(out, game, platform.top); },
                            [&](const Render& render_command) { RenderFrame(render_command, game, render); },
