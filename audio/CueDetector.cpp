@@ -34,7 +34,8 @@ bool HeadStopped(const GameView& before, const GameView& after) {
         return OnStage(block, after.visibleWidth) && player.Top == block.Top + block.Height &&
                Overlap(player.Left, player.Width, block.Left, block.Width);
     };
-    return std::ranges::any_of(after.scene.shpBlock, under) || std::ranges::any_of(after.scene.shpGoldBlock, under);
+    const auto anyUnder = [&](const auto& blocks) { return std::any_of(blocks.begin(), blocks.end(), under); };
+    return anyUnder(after.scene.shpBlock) || anyUnder(after.scene.shpGoldBlock);
 }
 
 bool Thrown(const GameView& before, const GameView& after) {

@@ -18,7 +18,8 @@ std::int16_t Limiter::Next(std::int32_t x) {
     const std::int64_t peak = std::abs(std::int64_t{x});
     if ((peak * gain_ >> 16) > kCeiling) gain_ = static_cast<std::int32_t>((std::int64_t{kCeiling} << 16) / peak);
     const std::int64_t y = std::int64_t{x} * gain_ >> 16;
-    gain_ += (65536 - gain_) >> kReleaseShift;
+    // At least a step a sample, so that the gain gets all the way back.
+    if (gain_ < 65536) gain_ += std::max((65536 - gain_) >> kReleaseShift, 1);
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(y, -32767, 32767));
 }
 
