@@ -31,19 +31,21 @@ void Mixer::Play(const Cues& cues) {
 }
 
 void Mixer::Play(Cue cue) {
-    if (finished_) return;
+    // Before the sounds are ready (the first moments of a game) a cue is let go.
+    const Samples* samples = bank_.Effect(cue);
+    if (finished_ || samples == nullptr || samples->empty()) return;
     // With every voice busy, the oldest gives way.
     if (voiceCount_ == kVoices) {
         std::move(voices_.begin() + 1, voices_.end(), voices_.begin());
         --voiceCount_;
     }
-    voices_[voiceCount_++] = Voice{&bank_.Effect(cue), 0, EndsTheGame(cue)};
+    voices_[voiceCount_++] = Voice{samples, 0, EndsTheGame(cue)};
 }
 
 void Mixer::SetTune(std::optional<Tune> tune) {
     if (tune == tune_ || finished_) return;
     tune_ = tune;
-    music_ = tune ? &bank_.Music(*tune) : nullptr;
+    music_ = nullptr;
     musicAt_ = 0;
 }
 
@@ -68,6 +70,8 @@ std::int16_t Mixer::Next() {
         }
     }
     voiceCount_ = kept;
+    // The tune starts once it is ready.
+    if (music_ == nullptr && tune_) music_ = bank_.Music(*tune_);
     if (music_ != nullptr && !held_ && !music_->empty()) {
         sum += (*music_)[musicAt_] * musicGain_ / 256;
         musicAt_ = (musicAt_ + 1) % music_->size();

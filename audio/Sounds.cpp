@@ -122,21 +122,17 @@ std::optional<Tune> TuneForLevel(int level) {
 
 std::string_view TuneName(Tune tune) { return tune == Tune::Outdoor ? "outdoor" : "castle"; }
 
-const Samples& SoundBank::Effect(Cue cue) {
-    auto& slot = effects_[static_cast<std::size_t>(cue)];
-    if (!slot) slot = Render(SoundOf(cue));
-    return *slot;
-}
-
-const Samples& SoundBank::Music(Tune tune) {
-    auto& slot = tunes_[static_cast<std::size_t>(tune)];
-    if (!slot) slot = RenderScore(ScoreOf(tune));
-    return *slot;
+void SoundBank::Fill(Slot& slot, Samples samples) {
+    slot.samples = std::move(samples);
+    slot.ready.store(true, std::memory_order_release);
 }
 
 void SoundBank::RenderAll() {
-    for (std::size_t i = 0; i < kCueCount; ++i) Effect(static_cast<Cue>(i));
-    for (std::size_t i = 0; i < kTuneCount; ++i) Music(static_cast<Tune>(i));
+    std::call_once(rendered_, [this] {
+        // The short effects first: they are wanted soonest.
+        for (std::size_t i = 0; i < kCueCount; ++i) Fill(effects_[i], Render(SoundOf(static_cast<Cue>(i))));
+        for (std::size_t i = 0; i < kTuneCount; ++i) Fill(tunes_[i], RenderScore(ScoreOf(static_cast<Tune>(i))));
+    });
 }
 
 }  // namespace hopwick::audio

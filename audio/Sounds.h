@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -24,18 +26,29 @@ const Score& ScoreOf(Tune tune);
 std::optional<Tune> TuneForLevel(int level);  // nothing for no level
 std::string_view TuneName(Tune tune);
 
-// Every sound, rendered the first time it is asked for and kept: effects
-// are rendered once, not per play, and not before the game is on screen.
-// Not thread-safe: ask from one thread, or call RenderAll first.
+// Every sound, rendered once by RenderAll, which a front end calls on a
+// thread of its own once the game is on screen (it takes some tens of
+// milliseconds). Until a sound is ready, asking for it gives nothing and
+// the mixer skips it; asking never waits, so the audio thread may ask.
 class SoundBank {
 public:
-    const Samples& Effect(Cue cue);
-    const Samples& Music(Tune tune);
     void RenderAll();
+    const Samples* Effect(Cue cue) const { return Ready(effects_[static_cast<std::size_t>(cue)]); }
+    const Samples* Music(Tune tune) const { return Ready(tunes_[static_cast<std::size_t>(tune)]); }
 
 private:
-    std::array<std::optional<Samples>, kCueCount> effects_;
-    std::array<std::optional<Samples>, kTuneCount> tunes_;
+    struct Slot {
+        Samples samples;
+        std::atomic<bool> ready{false};
+    };
+    static const Samples* Ready(const Slot& slot) {
+        return slot.ready.load(std::memory_order_acquire) ? &slot.samples : nullptr;
+    }
+    static void Fill(Slot& slot, Samples samples);
+
+    std::once_flag rendered_;
+    std::array<Slot, kCueCount> effects_;
+    std::array<Slot, kTuneCount> tunes_;
 };
 
 }  // namespace hopwick::audio

@@ -36,14 +36,15 @@ int main(int argc, char** argv) {
     }
     const char* dir = argc == 2 ? argv[1] : nullptr;
     SoundBank bank;
+    bank.RenderAll();
     bool ok = true;
     for (std::size_t i = 0; i < kCueCount; ++i) {
         const auto cue = static_cast<Cue>(i);
-        ok = Report(CueName(cue), bank.Effect(cue), dir) && ok;
+        ok = Report(CueName(cue), *bank.Effect(cue), dir) && ok;
     }
     for (std::size_t i = 0; i < kTuneCount; ++i) {
         const auto tune = static_cast<Tune>(i);
-        ok = Report(std::string("tune-") + std::string(TuneName(tune)), bank.Music(tune), dir) && ok;
+        ok = Report(std::string("tune-") + std::string(TuneName(tune)), *bank.Music(tune), dir) && ok;
     }
     return ok ? 0 : 1;
 }

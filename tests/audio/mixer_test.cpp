@@ -13,6 +13,8 @@ namespace {
 
 class MixerTest : public ::testing::Test {
 protected:
+    MixerTest() { bank.RenderAll(); }
+
     std::vector<std::int16_t> Frames(std::size_t count) {
         std::vector<std::int16_t> out(count);
         mixer.Mix(out);
@@ -44,7 +46,7 @@ TEST_F(MixerTest, EverySoundAtOnceStaysWithinFullScaleAsFloatsToo) {
 TEST_F(MixerTest, AnEffectPlaysOnceAtItsVolume) {
     mixer.SetEffectsVolume(100);
     mixer.Play(Cue::Bump);
-    const Samples& bump = bank.Effect(Cue::Bump);
+    const Samples& bump = *bank.Effect(Cue::Bump);
     const auto frames = Frames(bump.size() + 100);
     // The bump alone stays under the limiter's ceiling, so it comes out as rendered.
     EXPECT_TRUE(std::equal(bump.begin(), bump.end(), frames.begin()));
@@ -104,12 +106,13 @@ TEST(Mixer, TheEndJinglePlaysThroughTheHoldAndThenAllIsSilent) {
     for (const Cue end : {Cue::GameWon, Cue::GameOver}) {
         SCOPED_TRACE(CueName(end));
         SoundBank bank;
+        bank.RenderAll();
         Mixer mixer(bank);
         mixer.SetTune(Tune::Castle);
         mixer.Play(Cue::BossHit);
         mixer.Play(end);
         mixer.SetHeld(true);
-        const Samples& jingle = bank.Effect(end);
+        const Samples& jingle = *bank.Effect(end);
         std::vector<std::int16_t> heard(jingle.size());
         mixer.Mix(heard);
         EXPECT_FALSE(std::ranges::all_of(heard, [](std::int16_t s) { return s == 0; }));
@@ -122,6 +125,24 @@ TEST(Mixer, TheEndJinglePlaysThroughTheHoldAndThenAllIsSilent) {
         mixer.Mix(after);
         EXPECT_TRUE(std::ranges::all_of(after, [](std::int16_t s) { return s == 0; })) << "silence after the end";
     }
+}
+
+TEST(Mixer, BeforeTheSoundsAreReadyCuesAreLetGoAndTheTuneWaits) {
+    SoundBank bank;
+    Mixer mixer(bank);
+    mixer.SetTune(Tune::Outdoor);
+    mixer.Play(Cue::Jump);
+    std::vector<std::int16_t> frames(1000);
+    mixer.Mix(frames);
+    EXPECT_TRUE(std::ranges::all_of(frames, [](std::int16_t s) { return s == 0; }));
+    EXPECT_FALSE(mixer.EffectsPlaying());
+
+    bank.RenderAll();
+    mixer.Mix(frames);
+    const Samples& tune = *bank.Music(Tune::Outdoor);
+    std::vector<std::int16_t> start(tune.begin(), tune.begin() + 1000);
+    for (std::int16_t& s : start) s = static_cast<std::int16_t>(s * (Mixer::kDefaultMusicVolume * 256 / 100) / 256);
+    EXPECT_EQ(frames, start) << "the tune from its beginning";
 }
 
 TEST(Limiter, BringsAPeakUnderTheCeilingAtOnceAndRecovers) {

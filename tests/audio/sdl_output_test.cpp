@@ -35,6 +35,7 @@ TEST(SdlAudioOutput, TheDeviceGetsTheMixersFrames) {
     constexpr std::size_t kFrames = 8 * SdlAudioOutput::kBufferFrames;
     {
         SoundBank bank;
+        bank.RenderAll();
         Mixer mixer(bank);
         SdlAudioOutput output(mixer);
         ASSERT_TRUE(output.Playing());
@@ -62,6 +63,7 @@ TEST(SdlAudioOutput, TheDeviceGetsTheMixersFrames) {
     }
     ASSERT_LT(start + kFrames, sent.size());
     SoundBank bank;
+    bank.RenderAll();
     Mixer mixer(bank);
     BumpOverTheCastle(mixer);
     std::vector<float> expected(kFrames);

@@ -35,9 +35,16 @@ class EveryEffect : public ::testing::TestWithParam<Cue> {};
 
 TEST_P(EveryEffect, HasTheLengthAndPitchDirectionOfItsParameters) {
     const Sound& sound = SoundOf(GetParam());
-    const auto* params = std::get_if<EffectParams>(&sound);
-    if (params == nullptr) GTEST_SKIP() << "a jingle: see JinglesAreScoresOfAFewSeconds";
     const Samples samples = Render(sound);
+    if (const auto* score = std::get_if<Score>(&sound)) {
+        // The jingles that end the game: a few seconds of a short score.
+        ASSERT_GT(StepCount(*score), 0) << "tracks of one length, known notes";
+        EXPECT_EQ(samples.size(), static_cast<std::size_t>(StepCount(*score) * score->stepMs * kSampleRate / 1000));
+        EXPECT_GT(samples.size(), static_cast<std::size_t>(kSampleRate));
+        EXPECT_LT(samples.size(), static_cast<std::size_t>(3 * kSampleRate));
+        return;
+    }
+    const EffectParams* params = &std::get<EffectParams>(sound);
 
     EXPECT_EQ(static_cast<int>(samples.size()), LengthInSamples(*params));
     EXPECT_LT(samples.size(), static_cast<std::size_t>(kSampleRate)) << "under a second";
@@ -72,23 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Cues, EveryEffect, ::testing::ValuesIn(AllCues()),
                              return name;
                          });
 
-TEST(Synth, JinglesAreScoresOfAFewSeconds) {
-    for (const Cue cue : {Cue::GameWon, Cue::GameOver}) {
-        const auto* score = std::get_if<Score>(&SoundOf(cue));
-        ASSERT_NE(score, nullptr);
-        ASSERT_GT(StepCount(*score), 0) << CueName(cue) << ": tracks of one length, known notes";
-        const std::size_t length = Render(SoundOf(cue)).size();
-        EXPECT_EQ(length, static_cast<std::size_t>(StepCount(*score) * score->stepMs * kSampleRate / 1000));
-        EXPECT_GT(length, static_cast<std::size_t>(kSampleRate));
-        EXPECT_LT(length, static_cast<std::size_t>(3 * kSampleRate));
-    }
-}
-
 TEST(Synth, TunesLoopWithoutAClick) {
     for (const Tune tune : {Tune::Outdoor, Tune::Castle}) {
         SCOPED_TRACE(TuneName(tune));
         ASSERT_GT(StepCount(ScoreOf(tune)), 0);
-        const Samples samples = SoundBank().Music(tune);
+        const Samples samples = RenderScore(ScoreOf(tune));
         // The last notes have faded out by the end and the first starts
         // from silence, so the join is no jump.
         EXPECT_LT(std::abs(samples.back()), 200);

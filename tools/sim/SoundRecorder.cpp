@@ -11,7 +11,12 @@ constexpr std::size_t kLongestTailTicks = 64 * 10;
 
 }  // namespace
 
-void SoundRecorder::Started(const Game& game) { sound_.emplace(mixer_, game); }
+void SoundRecorder::Started(const Game& game) {
+    // Every sound from the first tick on, so that the same script always
+    // sounds the same.
+    if (recordSamples_) bank_.RenderAll();
+    sound_.emplace(mixer_, game);
+}
 
 void SoundRecorder::Stepped(const Game& game, bool tick, std::ostream& out) {
     const audio::Cues cues = sound_->Step(game, tick ? audio::StepKind::Tick : audio::StepKind::Input);
