@@ -71,19 +71,25 @@ TEST(SdlAudioOutput, TheDeviceGetsTheMixersFrames) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sent.begin() + static_cast<std::ptrdiff_t>(start)));
 }
 
+// ALSA without a sound card prints lines of its own, unless kept quiet.
 TEST(SdlAudioOutput, WithoutADeviceTheGamePlaysSilentlyAndSaysSoInOneLine) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SoundBank bank;
-    Mixer mixer(bank);
-    ::testing::internal::CaptureStderr();
-    {
-        SdlAudioOutput output(mixer);
-        EXPECT_FALSE(output.Playing());
-        output.WithMixer([](Mixer& m) { m.Play(Cue::Jump); });
+    for (const char* driver : {"no-such-driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        SoundBank bank;
+        Mixer mixer(bank);
+        ::testing::internal::CaptureStderr();
+        bool playing = false;
+        {
+            SdlAudioOutput output(mixer);
+            playing = output.Playing();
+            output.WithMixer([](Mixer& m) { m.Play(Cue::Jump); });
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (playing) continue;  // a machine with a sound card
+        EXPECT_TRUE(said.starts_with("hopwick: no sound: ")) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(said.starts_with("hopwick: no sound: ")) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
