@@ -119,8 +119,10 @@ Cues Detect(const GameView& before, const GameView& after, StepKind step) {
                                    (after.BossFireHits > before.BossFireHits && b.Fireball.Visible))) {
         cues.Add(Cue::BossHit);
     }
-    if (step == StepKind::Tick && before.level == 4 && after.level == 4 && a.BossAttack[0].Left > b.BossAttack[0].Left &&
-        OnStage(a.BossAttack[0], after.visibleWidth)) {
+    // The volley is sent again from the boss: its Left jumps back right.
+    const bool volleySent = before.level == kLevelCount && after.level == kLevelCount &&
+                            a.BossAttack[0].Left > b.BossAttack[0].Left;
+    if (step == StepKind::Tick && volleySent && OnStage(a.BossAttack[0], after.visibleWidth)) {
         cues.Add(Cue::BossVolley);
     }
 

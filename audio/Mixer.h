@@ -23,7 +23,8 @@ private:
 
 // Plays effects over a looping tune at kSampleRate, mono, for an audio
 // callback that asks for a number of frames at a time. Not thread-safe:
-// whoever calls Mix from an audio thread holds a lock around every call.
+// with Mix on an audio thread, every other call is made under the lock
+// that the audio callback runs under (SdlAudioOutput::WithMixer).
 class Mixer {
 public:
     explicit Mixer(SoundBank& bank);

@@ -47,7 +47,8 @@ void AddVoice(const EffectParams& p, std::int64_t startMilli, std::int64_t endMi
             step += step * p.vibratoPerMille * TriangleAt(vibratoPhase) / (1000 * 32768);
             vibratoPhase += vibratoStep;
         }
-        const std::int32_t wave = oscillator.Next(static_cast<std::uint32_t>(std::clamp<std::int64_t>(step, 0, 0xFFFFFFFF)));
+        const auto increment = static_cast<std::uint32_t>(std::clamp<std::int64_t>(step, 0, 0xFFFFFFFF));
+        const std::int32_t wave = oscillator.Next(increment);
         const std::int64_t shaped = std::int64_t{filter.Next(wave)} * Envelope(i, attack, sustain, decay) / 32768;
         out[i] += static_cast<std::int32_t>(shaped * p.volumePercent / 100);
     }
@@ -134,7 +135,8 @@ std::int32_t TriangleAt(std::uint32_t phase) {
 }
 
 Oscillator::Oscillator(Wave wave, int dutyPercent)
-    : wave_(wave), duty_(static_cast<std::uint32_t>((std::uint64_t{0x100000000} * std::clamp(dutyPercent, 1, 99)) / 100)) {}
+    : wave_(wave),
+      duty_(static_cast<std::uint32_t>(std::uint64_t{0x100000000} * std::clamp(dutyPercent, 1, 99) / 100)) {}
 
 std::int32_t Oscillator::Next(std::uint32_t increment) {
     const std::uint64_t next = std::uint64_t{phase_} + increment;
@@ -179,8 +181,8 @@ int StepCount(const Score& score) {
         if (track.notes.empty()) continue;
         const auto tokens = Tokens(track.notes);
         for (const std::string_view token : tokens) {
-            const bool known = token == "-" || token == "." ||
-                               (track.wave == Wave::Noise ? Drum(token).has_value() : NoteMilliHertz(token).has_value());
+            const bool sounds = track.wave == Wave::Noise ? Drum(token).has_value() : NoteMilliHertz(token).has_value();
+            const bool known = token == "-" || token == "." || sounds;
             if (!known) return -1;
         }
         const int count = static_cast<int>(tokens.size());

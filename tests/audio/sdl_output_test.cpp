@@ -56,11 +56,11 @@ TEST(SdlAudioOutput, TheDeviceGetsTheMixersFrames) {
     // Silence until the buffer that took the set-up, then the mixer's frames.
     constexpr std::size_t kBuffer = SdlAudioOutput::kBufferFrames;
     std::size_t start = 0;
-    while (start + kBuffer <= sent.size() &&
-           std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(start),
-                       sent.begin() + static_cast<std::ptrdiff_t>(start + kBuffer), [](float f) { return f == 0.0f; })) {
-        start += kBuffer;
-    }
+    const auto silent = [&](std::size_t from) {
+        const auto first = sent.begin() + static_cast<std::ptrdiff_t>(from);
+        return std::all_of(first, first + kBuffer, [](float f) { return f == 0.0f; });
+    };
+    while (start + kBuffer <= sent.size() && silent(start)) start += kBuffer;
     ASSERT_LT(start + kFrames, sent.size());
     SoundBank bank;
     bank.RenderAll();
