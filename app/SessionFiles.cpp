@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "sim/Recorder.h"
+#include "session/Recorder.h"
 
 namespace hopwick {
 

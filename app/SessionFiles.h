@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/Playback.h"
+#include "session/Playback.h"
 
 namespace hopwick {
 

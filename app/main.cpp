@@ -10,9 +10,8 @@
 #include "app/CommandLine.h"
 #include "app/Display.h"
 #include "app/SessionFiles.h"
-#include "sim/Recorder.h"
+#include "session/Recorder.h"
 #include "ui/GameWindow.h"
-#include "ui/Replay.h"
 
 namespace {
 
@@ -87,15 +86,13 @@ int main(int argc, char** argv) {
         flush.start(kFlushMilliseconds);
     }
 
-    std::optional<hopwick::Replay> replay;
     if (playback) {
-        replay.emplace(window, std::move(*playback), options.speed);
-        if (options.exitAtEnd) QObject::connect(&*replay, &hopwick::Replay::done, &window, &QWidget::close);
+        window.PlayReplay(std::move(*playback), options.speed);
+        if (options.exitAtEnd) QObject::connect(&window, &hopwick::GameWindow::replayFinished, &window, &QWidget::close);
     }
 
     window.PlaceOnScreen();
     window.show();
-    if (replay) replay->Start();
     const int status = QApplication::exec();
 
     if (recorder) {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/Rules.h"
-#include "physics/Contact.h"
+#include "scene/Contact.h"
 
 namespace hopwick::audio {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/Motion.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 
@@ -136,6 +136,18 @@ void Compose(const Game& game, const TickMotion* motion, double between, Frame& 
     // Last in the list is drawn first, so that earlier objects cover it.
     for (std::size_t place = order.size(); place-- > 0;) {
         composer.Object(*order[place], static_cast<std::int32_t>(place));
+    }
+    frame.glide.assign(frame.ops.size() * 2, 0.0f);
+    if (motion == nullptr) return;
+    for (std::size_t i = 0; i < frame.ops.size(); ++i) {
+        const auto place = static_cast<std::size_t>(frame.ops[i].object);
+        if (frame.ops[i].object == kSurfaceObject || place >= order.size()) continue;
+        const SceneObject& object = *order[place];
+        const std::optional<TickMotion::Twips> on = motion->GlideAt(object, place, between);
+        if (!on) continue;
+        const PixelBox box = PixelRectAt(object, on->left, on->top);
+        frame.glide[2 * i] = static_cast<float>(on->left / kTwipsPerPixel - box.x);
+        frame.glide[2 * i + 1] = static_cast<float>(on->top / kTwipsPerPixel - box.y);
     }
 }
 

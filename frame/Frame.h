@@ -101,6 +101,11 @@ struct Frame {
     std::string text;         // the bytes of the Text operations
     // The columns the window's width leaves visible, without a frame.
     int visibleWidth = kSurfaceWidth;
+    // Two floats an operation (x0, y0, x1, y1, ...): how far, in surface
+    // pixels right and down, the object it draws lies past the whole pixels
+    // of its box while it glides between ticks, which a screen finer than
+    // the surface can show; 0 for objects at rest.
+    std::vector<float> glide;
 
     std::string_view TextOf(const DrawOp& op) const {
         return std::string_view(text).substr(static_cast<std::size_t>(op.textStart),

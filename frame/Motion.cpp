@@ -25,19 +25,27 @@ void TickMotion::TickEnded(const Game& game) {
 
 PixelBox TickMotion::BoxAt(const SceneObject& object, std::size_t place, double between) const {
     const PixelBox now = PixelRect(object);
-    if (!glides_ || place >= kObjectCount) return now;
+    const std::optional<Twips> on = GlideAt(object, place, between);
+    if (!on) return now;
+    const PixelBox at = PixelRectAt(object, on->left, on->top);
+    // The size stays that of the object now: only its place glides.
+    return {at.x, at.y, now.width, now.height};
+}
+
+std::optional<TickMotion::Twips> TickMotion::GlideAt(const SceneObject& object, std::size_t place,
+                                                     double between) const {
+    if (!glides_ || place >= kObjectCount) return std::nullopt;
     const Place& from = before_[place];
     const Place& to = after_[place];
     const bool movedSince = object.Left != to.left || object.Top != to.top;
     const float dx = to.left - from.left;
     const float dy = to.top - from.top;
-    if (movedSince || !from.visible || !(std::abs(dx) <= kLongestGlideTwips && std::abs(dy) <= kLongestGlideTwips)) {
-        return now;
+    if (movedSince || !from.visible || (dx == 0 && dy == 0) ||
+        !(std::abs(dx) <= kLongestGlideTwips && std::abs(dy) <= kLongestGlideTwips)) {
+        return std::nullopt;
     }
     const double t = std::clamp(between, 0.0, 1.0);
-    const PixelBox on = PixelRectAt(object, from.left + dx * t, from.top + dy * t);
-    // The size stays that of the object now: only its place glides.
-    return {on.x, on.y, now.width, now.height};
+    return Twips{from.left + dx * t, from.top + dy * t};
 }
 
 }  // namespace hopwick

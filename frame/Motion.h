@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "frame/Frame.h"
@@ -29,6 +30,15 @@ public:
     // way (0 to 1) from before the last tick to after it. An object that
     // jumped, appeared in the tick or was moved since is drawn where it is.
     PixelBox BoxAt(const SceneObject& object, std::size_t place, double between) const;
+
+    // Where in twips, left and top, the object at `place` is on its way
+    // `between` through the last tick, if it moved in that tick and glides;
+    // none if it is drawn where it is.
+    struct Twips {
+        double left = 0;
+        double top = 0;
+    };
+    std::optional<Twips> GlideAt(const SceneObject& object, std::size_t place, double between) const;
 
 private:
     struct Place {

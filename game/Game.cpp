@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/NumberText.h"
+#include "base/NumberText.h"
 
 namespace hopwick {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/Platform.h"
-#include "physics/Contact.h"
+#include "scene/Contact.h"
 #include "scene/Palette.h"
 #include "scene/Scene.h"
 #include "scene/Sizes.h"

@@ -1,6 +1,6 @@
 #include "game/Game.h"
 #include "game/Rules.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 

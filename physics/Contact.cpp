@@ -1,5 +1,5 @@
 #include "game/Game.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 

@@ -1,6 +1,6 @@
 #include "game/Rules.h"
 #include "physics/Solids.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 

@@ -1,6 +1,6 @@
 #include "scene/Rect.h"
 
-#include "scene/Convert.h"
+#include "base/Convert.h"
 
 namespace hopwick {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "scene/Convert.h"
+#include "base/Convert.h"
 #include "scene/SceneObject.h"
 
 namespace hopwick {

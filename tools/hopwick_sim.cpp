@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "audio/Wav.h"
-#include "sim/Simulator.h"
-#include "sim/SoundRecorder.h"
+#include "script/Simulator.h"
+#include "tools/sim/SoundRecorder.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
-#include "sim/RenderPng.h"
+#include "tools/sim/RenderPng.h"
 #endif
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/GameWindow.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,18 +18,14 @@
 #include <bit>
 #include <utility>
 
-#include "sim/Recorder.h"
-#include "sim/Simulator.h"
+#include "session/Recorder.h"
+#include "script/Simulator.h"
 #include "ui/FrameClock.h"
 #include "ui/Surface.h"
 
 namespace hopwick {
 
 namespace {
-
-// After a stall (a busy machine, a dragged window) run at most this many
-// ticks at once, then carry on from the new time.
-constexpr std::int64_t kMostCatchUp = 3;
 
 // Room left for the window's frame when sizing it before it is shown.
 constexpr QSize kFrameAllowance(16, 48);
@@ -93,35 +90,23 @@ int VirtualKey(int qtKey) {
 
 GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     : QMainWindow(parent),
-      game_(*this),
+      session_([this] { return ScreenTop(); }),
       frames_(*this, [this](std::int64_t lateNs) { OnFrame(lateNs); }),
       ticking_(ticking == Ticking::On) {
     setObjectName(QStringLiteral("Form1"));
     setFocusPolicy(Qt::StrongFocus);
+    clock_.start();
+    // Nothing plays before the window is shown.
+    session_.SetHeld(Hold::Hidden, true);
 
     auto* menuBarStyle = new MenuBarStyle;
     menuBarStyle->setParent(menuBar());
     menuBar()->setStyle(menuBarStyle);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* howToPlay = help->addAction(QStringLiteral("How To Play"));
-    howToPlay->setObjectName(QStringLiteral("mnuHTP"));
-    QAction* about = help->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(exit, &QAction::triggered, this, [this] {
-        // A replay is watched, not played: leaving it is not the game's exit.
-        if (replaying_) {
-            close();
-            return;
-        }
-        CallFromMenu("mnuExit_Click");
-    });
-    connect(howToPlay, &QAction::triggered, this, [this] { CallFromMenu("mnuHTP_Click"); });
-    connect(about, &QAction::triggered, this, [this] { CallFromMenu("mnuAbout_Click"); });
+    QMenu* file = AddMenu(QStringLiteral("&File"), "mnuFile");
+    AddCommand(file, QStringLiteral("Exit"), "mnuExit", MenuCommand::Exit);
+    QMenu* help = AddMenu(QStringLiteral("&Help"), "mnuHelp");
+    AddCommand(help, QStringLiteral("How To Play"), "mnuHTP", MenuCommand::HowToPlay);
+    AddCommand(help, QStringLiteral("About"), "mnuAbout", MenuCommand::About);
 
     // The surface fills the client area below the menu bar, whatever its
     // size, and shows the visible part of the scene scaled to fit.
@@ -130,19 +115,48 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     setCentralWidget(surface_);
     resize(kSurfaceWidth, menuBar()->sizeHint().height() + kSurfaceHeight);
 
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &GameWindow::OnTimer);
+    wake_.setTimerType(Qt::PreciseTimer);
+    wake_.setSingleShot(true);
+    connect(&wake_, &QTimer::timeout, this, &GameWindow::OnWake);
 
     if (pads_.available()) {
         connect(&padTimer_, &QTimer::timeout, this, &GameWindow::ReadPads);
         padTimer_.start(kPadReadMs);
     }
-
-    Run([this] { game_.Form_Load(); });
+    SyncWindow();
 }
 
 GameWindow::~GameWindow() = default;
+
+// A menu of the menu bar holds the game while it is open.
+QMenu* GameWindow::AddMenu(const QString& title, const char* name) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        ++menusOpen_;
+        SyncHeld();
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        --menusOpen_;
+        SyncHeld();
+    });
+    return menu;
+}
+
+void GameWindow::AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, [this, command] {
+        // A replay is watched, not played: leaving it is not the game's exit.
+        if (command == MenuCommand::Exit && session_.Replaying()) {
+            close();
+            return;
+        }
+        session_.Command(command);
+        AfterSession();
+    });
+}
 
 QWidget* GameWindow::surface() const { return surface_; }
 
@@ -184,7 +198,7 @@ void GameWindow::FitView(bool narrowWindow) {
         framed_ = true;
         narrowWindow = true;
     }
-    const int visible = VisibleWidth(game_.Form1.Width, sides);
+    const int visible = VisibleWidth(session_.game().Form1.Width, sides);
     surface_->SetVisibleWidth(visible);
     if (!narrowWindow || visible == shown || windowState() != Qt::WindowNoState || !isVisible()) return;
     const double scale = std::min(static_cast<double>(surface_->width()) / shown,
@@ -192,181 +206,161 @@ void GameWindow::FitView(bool narrowWindow) {
     resize(width() - surface_->width() + static_cast<int>(std::lround(visible * scale)), height());
 }
 
-template <typename Handler>
-void GameWindow::Run(Handler&& handler) {
-    if (ended_ || busy_ > 0) return;
-    ++busy_;
-    boxShown_ = false;
-    handler();
-    --busy_;
-    if (ended_) return;
-    const bool hadBox = boxShown_;
-    SyncWindow();
-    // While frames come on the display's clock the next one shows this.
-    if (!frames_.running()) surface_->update();
-    // Time spent in a box is not made up for afterwards.
-    if (hadBox) {
-        RestartSchedule();
-        ResumeInput();
-    }
-}
+std::int64_t GameWindow::Now() const { return clock_.nsecsElapsed(); }
 
-void GameWindow::Deliver(const sim::Input& input) {
-    Run([&] { Receive(input); });
-}
-
-// Inside a handler: what the game receives is recorded before it runs, so
-// that its boxes and its end follow it.
-void GameWindow::Receive(const sim::Input& input) {
-    if (recorder_ != nullptr) recorder_->Record(input, WindowTop());
-    const auto* tick = std::get_if<sim::Tick>(&input);
-    if (tick == nullptr) {
-        sim::Apply(input, game_, scriptTop_);
-        return;
-    }
-    tickCount_ += tick->count;
-    motion_.TickStarts(game_);
-    sim::Apply(input, game_, scriptTop_);
-    motion_.TickEnded(game_);
-}
-
-void GameWindow::CallFromMenu(std::string_view procedure) {
-    Deliver(sim::Call{&sim::ProcedureNamed(procedure)});
-}
-
-void GameWindow::BeginReplay(int boxMilliseconds) {
-    replaying_ = true;
-    boxMilliseconds_ = boxMilliseconds;
-    ticking_ = false;
-    StopTicking();
+void GameWindow::PlayReplay(sim::Playback playback, double speed) {
+    session_.PlayReplay(std::move(playback), speed);
     padTimer_.stop();
     for (const char* help : {"mnuHTP", "mnuAbout"}) findChild<QAction*>(QLatin1String(help))->setEnabled(false);
+    AfterSession();
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     FitView(false);
     setFocus(Qt::ActiveWindowFocusReason);
-    if (ticking_ && !clock_.isValid() && !ended_) {
-        clock_.start();
-        RestartSchedule();
+    SyncHeld();
+}
+
+// After every call of the session: the window shows what it left (the
+// title, the width, a box, the end) and wakes when it next has work.
+void GameWindow::AfterSession() {
+    if (closed_) return;
+    SyncWindow();
+    ShowBox();
+    if (session_.Replaying() && replayOver() && !replayFinishedSignalled_) {
+        replayFinishedSignalled_ = true;
+        emit replayFinished();
     }
+    if (session_.Ended() && !endSignalled_) {
+        endSignalled_ = true;
+        emit programEnded();
+        // A replay's last frame stays until the viewer closes the window.
+        if (!session_.Replaying()) {
+            close();
+            return;
+        }
+    }
+    ScheduleWake();
+    const bool frames = ticking_ && session_.Ticking();
+    if (frames && !frames_.running()) frames_.Start();
+    if (!frames && frames_.running()) frames_.Stop();
+    // While frames come on the display's clock the next one shows this.
+    if (!frames_.running()) surface_->update();
 }
 
-// No tick runs inside a box, while the window is minimised or after the end.
-bool GameWindow::Paused() const { return ended_ || !ticking_ || busy_ > 0 || !clock_.isValid() || isMinimized(); }
-
-void GameWindow::RestartSchedule() {
-    if (Paused()) return;
-    scheduleStart_ = clock_.nsecsElapsed();
-    ticksScheduled_ = 0;
-    Schedule();
-    frames_.Start();
+// The box at the front of the session's queue, one at a time and not
+// modal to the program: the game waits because the session holds it.
+void GameWindow::ShowBox() {
+    if (boxShown_ == session_.boxSerial()) return;
+    boxShown_ = session_.boxSerial();
+    if (box_ != nullptr) box_->close();  // the session closed it (Escape, a replay's time)
+    const Session::Message* message = session_.Box();
+    if (message == nullptr) return;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, BoxText(message->title), BoxText(message->text), QMessageBox::Ok,
+                                this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    box->installEventFilter(this);
+    FitBoxToText(*box);
+    const std::uint64_t serial = boxShown_;
+    connect(box, &QDialog::finished, this, [this, serial] {
+        if (session_.boxSerial() != serial) return;
+        session_.CloseBox();
+        AfterSession();
+    });
+    box_ = box;
+    box->open();
 }
 
-void GameWindow::StopTicking() {
-    timer_.stop();
-    frames_.Stop();
-}
-
-void GameWindow::Schedule() {
-    const std::int64_t next = scheduleStart_ + ticksScheduled_ * kTickNanoseconds;
-    const std::int64_t wait = next - clock_.nsecsElapsed();
+void GameWindow::ScheduleWake() {
+    const std::optional<std::int64_t> wake = ticking_ ? session_.NextWakeNs() : std::nullopt;
+    if (!wake) {
+        wake_.stop();
+        return;
+    }
+    const std::int64_t wait = *wake - Now();
     // Whole milliseconds, rounded up: never early, and the schedule itself
     // keeps the average at exactly 64 a second.
-    timer_.start(wait <= 0 ? 0 : static_cast<int>((wait + 999'999) / 1'000'000));
+    wake_.start(wait <= 0 ? 0 : static_cast<int>((wait + 999'999) / 1'000'000));
 }
 
-void GameWindow::OnTimer() {
-    // Inside a box or a handler no tick runs; the handler restarts the
-    // schedule when it is done.
-    if (Paused()) return;
-    RunDueTicks(clock_.nsecsElapsed());
-    if (!Paused()) Schedule();
+void GameWindow::OnWake() {
+    session_.Advance(Now());
+    AfterSession();
 }
 
 // A frame shows the ticks due by its moment, and none due after it even
 // when it is drawn late: the timers of ticks and frames may come in either
 // order.
 void GameWindow::OnFrame(std::int64_t lateNs) {
-    if (Paused()) return;
-    presentNs_ = clock_.nsecsElapsed() - lateNs;
-    RunDueTicks(presentNs_);
-    if (!Paused()) {
-        Schedule();
-        surface_->ShowFrame();
-    }
+    presentNs_ = Now() - lateNs;
+    session_.Advance(presentNs_);
+    AfterSession();
+    if (frames_.running()) surface_->ShowFrame();
     presentNs_ = -1;
 }
 
 // The frame for now, or for the display's moment while a frame is being
-// presented: moving objects drawn between the last two ticks by how far
-// that moment is from the last tick's. A frame a tick or more after it shows
-// the game as it is.
+// presented.
 const Frame& GameWindow::ComposeShown() {
-    double between = 1;
-    if (clock_.isValid()) shownAtNs_ = presentNs_ >= 0 ? presentNs_ : clock_.nsecsElapsed();
-    if (ticking_ && clock_.isValid() && tickCount_ > 0) {
-        between = std::clamp(static_cast<double>(shownAtNs_ - lastTickNs_) / kTickNanoseconds, 0.0, 1.0);
-    }
-    ComposeFrame(game_, motion_, between, shown_);
-    return shown_;
-}
-
-// Runs the ticks of the schedule due by `until`, ns on clock_.
-void GameWindow::RunDueTicks(std::int64_t until) {
-    std::int64_t due = (until - scheduleStart_) / kTickNanoseconds + 1 - ticksScheduled_;
-    if (due > kMostCatchUp) {
-        ticksScheduled_ += due - kMostCatchUp;
-        due = kMostCatchUp;
-    }
-    for (; due > 0; --due) {
-        ++ticksScheduled_;
-        bool boxOpened = false;
-        lastTickNs_ = scheduleStart_ + (ticksScheduled_ - 1) * kTickNanoseconds;
-        Run([&] {
-            Receive(sim::Tick{});
-            boxOpened = boxShown_;
-        });
-        if (ended_ || boxOpened) return;  // a box restarts the schedule itself
-    }
+    shownAtNs_ = presentNs_ >= 0 ? presentNs_ : Now();
+    return session_.Compose(shownAtNs_);
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
-    if (WindowKey(event)) return;
-    if (replaying_) {
-        QMainWindow::keyPressEvent(event);
+    if (event->key() == Qt::Key_F11) {
+        if (!event->isAutoRepeat()) ToggleFullScreen();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Escape();
+        event->accept();
         return;
     }
     const int code = VirtualKey(event->key());
-    if (code == 0) {
+    if (code == 0 || session_.Replaying()) {
         QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
     // Automatic repeats count as fresh presses.
-    Deliver(input_.KeyDown(code));
+    session_.KeyDown(code);
+    AfterSession();
 }
 
-// F11 and Escape are the window's keys and never reach the game. A box or
-// an open menu has the keyboard and takes Escape before the window sees it;
-// here Escape leaves fullscreen, else ends a replay.
-bool GameWindow::WindowKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F11) {
-        if (!event->isAutoRepeat()) ToggleFullScreen();
-    } else if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen()) ToggleFullScreen();
-        else if (replaying_) close();
-    } else {
-        return false;
+// F11 and Escape are the window's keys and never reach the game.
+void GameWindow::Escape() {
+    switch (session_.Escape(menusOpen_ > 0, isFullScreen())) {
+    case EscapeAction::EndedReplay: close(); return;
+    case EscapeAction::LeaveFullScreen: ToggleFullScreen(); break;
+    case EscapeAction::CloseMenu:
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        break;
+    case EscapeAction::ClosedBox:
+    case EscapeAction::Nothing: break;
     }
-    event->accept();
-    return true;
+    AfterSession();
+}
+
+// A box or an open menu has the keyboard; Escape there takes the session's
+// order too, so that it ends a replay whatever is open.
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        session_.Replaying() && !session_.ReplayOver()) {
+        Escape();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     const int code = VirtualKey(event->key());
-    if (code == 0 || replaying_) {
+    if (code == 0 || session_.Replaying()) {
         QMainWindow::keyReleaseEvent(event);
         return;
     }
@@ -374,38 +368,36 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     // X11 reports a held key as press/release pairs marked as repeats; only
     // the real release lets go of the key.
     if (event->isAutoRepeat()) return;
-    Deliver(input_.KeyUp(code));
+    session_.KeyUp(code);
+    AfterSession();
 }
 
 void GameWindow::ReadPads() {
-    pads_.Drain([this](int pad, PadState state) { Deliver(input_.SetPad(pad, state)); });
+    pads_.Drain([this](int pad, PadState state) { session_.SetPad(pad, state); });
+    AfterSession();
     const int interval = pads_.anyConnected() ? kPadReadMs : kPlugReadMs;
     if (padTimer_.interval() != interval) padTimer_.setInterval(interval);
 }
 
 void GameWindow::focusInEvent(QFocusEvent* event) {
     QMainWindow::focusInEvent(event);
-    SyncInputFocus();
+    SyncFocus();
 }
 
 void GameWindow::focusOutEvent(QFocusEvent* event) {
     QMainWindow::focusOutEvent(event);
-    SyncInputFocus();
+    SyncFocus();
 }
 
 void GameWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
-        SyncInputFocus();
+        SyncFocus();
         FitView(false);
     }
     if (event->type() == QEvent::WindowStateChange) {
         FitView(false);
-        // Minimised, the game waits; shown again, it carries on from there
-        // without making up the time away.
-        const bool wasMinimised = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
-        if (isMinimized() && !wasMinimised) StopTicking();
-        if (!isMinimized() && wasMinimised) RestartSchedule();
+        SyncHeld();
     }
 }
 
@@ -419,76 +411,39 @@ void GameWindow::moveEvent(QMoveEvent* event) {
     FitView(false);
 }
 
-// Keys and pads play only while the window has the keyboard and no box is
-// open. When the keyboard goes elsewhere (a box, a menu, another window) the
-// releases of what is held will not come here, so the player has let go.
-void GameWindow::SyncInputFocus() {
-    const bool focused = !ended_ && busy_ == 0 && isActiveWindow() && hasFocus();
-    if (focused == input_.focused()) return;
-    if (focused) input_.RegainFocus();
-    else Deliver(input_.LoseFocus());
+// Keys and pads play while the window has the keyboard; the session adds
+// the rest (a box, a menu, the end).
+void GameWindow::SyncFocus() {
+    if (closed_) return;
+    session_.SetFocus(isActiveWindow() && hasFocus());
+    AfterSession();
 }
 
-// Inside a handler (a box is open) the events wait until it is done.
-void GameWindow::Deliver(const KeyEvents& events) {
-    if (busy_ > 0) {
-        pending_.insert(pending_.end(), events.begin(), events.end());
-        return;
-    }
-    for (const KeyEvent& key : events) {
-        Deliver(key.down ? sim::Input(sim::KeyDown{key.code}) : sim::Input(sim::KeyUp{key.code}));
-    }
-}
-
-// After a box: what was let go when it opened, then the focus back.
-void GameWindow::ResumeInput() {
-    Deliver(std::exchange(pending_, {}));
-    SyncInputFocus();
+// An open menu holds the game, and so does a window that is minimised or
+// not shown yet: shown again, it carries on without making up the time away.
+void GameWindow::SyncHeld() {
+    if (closed_) return;
+    session_.SetHeld(Hold::Menu, menusOpen_ > 0);
+    session_.SetHeld(Hold::Hidden, !isVisible() || isMinimized());
+    AfterSession();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window's own means: nothing of the game runs any more.
-    ended_ = true;
-    StopTicking();
+    closed_ = true;
+    wake_.stop();
+    frames_.Stop();
     padTimer_.stop();
+    if (box_ != nullptr) box_->close();
+    if (session_.Replaying() && !replayFinishedSignalled_) {
+        replayFinishedSignalled_ = true;
+        emit replayFinished();
+    }
     QMainWindow::closeEvent(event);
 }
 
-void GameWindow::ShowMessage(std::string_view title, std::string_view text) {
-    StopTicking();
-    QMessageBox box(QMessageBox::NoIcon, BoxText(title), BoxText(text), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("message"));
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    FitBoxToText(box);
-    if (recorder_ != nullptr) recorder_->Message(title, text);
-    if (replaying_) QTimer::singleShot(boxMilliseconds_, &box, [&box] { box.done(QMessageBox::Ok); });
-    ++busy_;
-    SyncInputFocus();  // the box has the keyboard now
-    box.exec();
-    --busy_;
-    boxShown_ = true;
-    // Called from outside a handler: pick the game up again here.
-    if (busy_ == 0 && !ended_) {
-        RestartSchedule();
-        ResumeInput();
-    }
-}
-
-void GameWindow::EndProgram() {
-    if (ended_) return;
-    ended_ = true;
-    StopTicking();
-    padTimer_.stop();
-    if (recorder_ != nullptr) recorder_->End();
-    emit programEnded();
-    // A replay's last frame stays until the viewer closes the window.
-    if (!replaying_) close();
-}
-
-float GameWindow::WindowTop() const {
-    if (replaying_) return scriptTop_;
+float GameWindow::ScreenTop() const {
+    if (!topFollowsScreen_) return 0;
     // Wayland does not tell a window where it is.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
     // In double: a window placed absurdly far away must not overflow an int.
@@ -496,11 +451,12 @@ float GameWindow::WindowTop() const {
 }
 
 void GameWindow::SyncWindow() {
-    if (game_.Form1.Caption != shownCaption_) {
-        shownCaption_ = game_.Form1.Caption;
+    const Game& game = session_.game();
+    if (game.Form1.Caption != shownCaption_) {
+        shownCaption_ = game.Form1.Caption;
         setWindowTitle(QString::fromStdString(shownCaption_));
     }
-    const float width = game_.Form1.Width;
+    const float width = game.Form1.Width;
     if (std::bit_cast<std::uint32_t>(width) != std::bit_cast<std::uint32_t>(shownWidth_)) {
         shownWidth_ = width;
         FitView(true);

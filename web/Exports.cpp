@@ -17,10 +17,11 @@ hopwick::Page& ThePage() {
     return page;
 }
 
-// Texts handed to the script as NUL-terminated UTF-8; the caption and the
-// box's texts live in the game and the page, so only the label face is
-// copied here.
-// Texts from the script (a replay), written by it into this buffer.
+hopwick::Session& TheSession() { return ThePage().session(); }
+
+// Texts from the script (a replay), written by it into this buffer. Texts
+// to the script are NUL-terminated UTF-8 where the game or the session
+// keeps them; only the label face is copied here.
 std::string& Incoming() {
     static std::string text;
     return text;
@@ -35,54 +36,64 @@ const std::string& LabelFontFamily() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void hw_new_game() { ThePage().NewGame(); }
+EMSCRIPTEN_KEEPALIVE void hw_new_game() { TheSession().NewGame(); }
 EMSCRIPTEN_KEEPALIVE int hw_advance(double nowMs) { return ThePage().Advance(nowMs); }
-EMSCRIPTEN_KEEPALIVE double hw_tick_count() { return static_cast<double>(ThePage().tickCount()); }
+EMSCRIPTEN_KEEPALIVE double hw_tick_count() { return static_cast<double>(TheSession().tickCount()); }
 EMSCRIPTEN_KEEPALIVE void hw_set_hidden(int hidden) { ThePage().SetHidden(hidden != 0); }
 
-EMSCRIPTEN_KEEPALIVE void hw_key_down(int code) { ThePage().KeyDown(code); }
-EMSCRIPTEN_KEEPALIVE void hw_key_up(int code) { ThePage().KeyUp(code); }
+EMSCRIPTEN_KEEPALIVE void hw_key_down(int code) { TheSession().KeyDown(code); }
+EMSCRIPTEN_KEEPALIVE void hw_key_up(int code) { TheSession().KeyUp(code); }
 EMSCRIPTEN_KEEPALIVE void hw_set_pad(int pad, std::uint32_t pressedButtons, double leftStickX) {
     ThePage().SetPad(pad, pressedButtons, leftStickX);
 }
 EMSCRIPTEN_KEEPALIVE void hw_set_touch(std::uint32_t heldButtons) { ThePage().SetTouch(heldButtons); }
-EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { ThePage().SetFocus(focused != 0); }
+EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { TheSession().SetFocus(focused != 0); }
+EMSCRIPTEN_KEEPALIVE void hw_set_menu_open(int open) { ThePage().SetMenuOpen(open != 0); }
 
-EMSCRIPTEN_KEEPALIVE void hw_exit() { ThePage().Exit(); }
-EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { ThePage().HowToPlay(); }
-EMSCRIPTEN_KEEPALIVE void hw_about() { ThePage().About(); }
+EMSCRIPTEN_KEEPALIVE void hw_exit() { TheSession().Command(hopwick::MenuCommand::Exit); }
+EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { TheSession().Command(hopwick::MenuCommand::HowToPlay); }
+EMSCRIPTEN_KEEPALIVE void hw_about() { TheSession().Command(hopwick::MenuCommand::About); }
 
 EMSCRIPTEN_KEEPALIVE const char* hw_box_title() {
-    const auto* box = ThePage().Box();
+    const auto* box = TheSession().Box();
     return box ? box->title.c_str() : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE const char* hw_box_text() {
-    const auto* box = ThePage().Box();
+    const auto* box = TheSession().Box();
     return box ? box->text.c_str() : nullptr;
 }
-EMSCRIPTEN_KEEPALIVE void hw_close_box() { ThePage().CloseBox(); }
+EMSCRIPTEN_KEEPALIVE void hw_close_box() { TheSession().CloseBox(); }
+// Changes whenever another box comes to the front (or the last one went).
+EMSCRIPTEN_KEEPALIVE double hw_box_serial() { return static_cast<double>(TheSession().boxSerial()); }
+// Escape in the session's one order; what is left for the page to do, as
+// the number of a hopwick::EscapeAction.
+EMSCRIPTEN_KEEPALIVE int hw_escape(int menuOpen, int fullScreen) {
+    return static_cast<int>(TheSession().Escape(menuOpen != 0, fullScreen != 0));
+}
 
-// Replays. The script writes a text of `bytes` bytes (UTF-8) into the buffer
-// hw_incoming returns, then hands it on.
+// Replays. The script asks whether a file of its size may be played (if
+// not, a box says why), writes a text of `bytes` bytes (UTF-8) into the
+// buffer hw_incoming returns, then hands it on.
+EMSCRIPTEN_KEEPALIVE int hw_accepts_replay_of(double bytes) { return ThePage().AcceptsReplayOf(bytes) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
     Incoming().assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
     return Incoming().data();
 }
 EMSCRIPTEN_KEEPALIVE int hw_play_replay() { return ThePage().PlayReplay(Incoming()) ? 1 : 0; }
 // A replay that could not be had (a failed download): its reason in a box.
-EMSCRIPTEN_KEEPALIVE void hw_replay_failed() { ThePage().Notice("Replay", Incoming()); }
-EMSCRIPTEN_KEEPALIVE void hw_end_replay() { ThePage().EndReplay(); }
-EMSCRIPTEN_KEEPALIVE int hw_replaying() { return ThePage().Replaying() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int hw_replay_over() { return ThePage().ReplayOver() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void hw_replay_failed() { TheSession().Notice("Replay", Incoming()); }
+EMSCRIPTEN_KEEPALIVE void hw_end_replay() { TheSession().EndReplay(); }
+EMSCRIPTEN_KEEPALIVE int hw_replaying() { return TheSession().Replaying() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_replay_over() { return TheSession().ReplayOver() ? 1 : 0; }
 // The session so far as a script, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* hw_recording() {
     static std::string recording;
-    recording = ThePage().Recording();
+    recording = TheSession().Recording();
     return recording.c_str();
 }
-EMSCRIPTEN_KEEPALIVE int hw_ended() { return ThePage().Ended() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_ended() { return TheSession().Ended() ? 1 : 0; }
 
-EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return ThePage().game().Form1.Caption.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return TheSession().game().Form1.Caption.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* hw_label_font_family() { return LabelFontFamily().c_str(); }
 // The picture's name, which is its file's name without ".gif".
 EMSCRIPTEN_KEEPALIVE const char* hw_picture_name(int id) {
@@ -97,10 +108,12 @@ EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }
 EMSCRIPTEN_KEEPALIVE void hw_compose(double nowMs) { ThePage().Compose(nowMs); }
 // While ticks run, every animation frame draws the game anew: moving objects
 // glide between ticks.
-EMSCRIPTEN_KEEPALIVE int hw_ticking() { return ThePage().Ticking() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return ThePage().frame().ops.data(); }
-EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(ThePage().frame().ops.size()); }
-EMSCRIPTEN_KEEPALIVE const char* hw_text() { return ThePage().frame().text.data(); }
-EMSCRIPTEN_KEEPALIVE int hw_visible_width() { return ThePage().frame().visibleWidth; }
+EMSCRIPTEN_KEEPALIVE int hw_ticking() { return TheSession().Ticking() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const hopwick::DrawOp* hw_ops() { return TheSession().frame().ops.data(); }
+EMSCRIPTEN_KEEPALIVE int hw_op_count() { return static_cast<int>(TheSession().frame().ops.size()); }
+EMSCRIPTEN_KEEPALIVE const char* hw_text() { return TheSession().frame().text.data(); }
+EMSCRIPTEN_KEEPALIVE int hw_visible_width() { return TheSession().frame().visibleWidth; }
+// Two floats an operation: its object's offset past whole surface pixels.
+EMSCRIPTEN_KEEPALIVE const float* hw_offsets() { return TheSession().frame().glide.data(); }
 
 }  // extern "C"

@@ -108,15 +108,19 @@
     return pictures;
   }
 
-  // Turns a frame's operations into pixels on a canvas that holds `scale`
-  // device pixels per surface pixel. Edges are rounded to whole device
-  // pixels, so that blocks that meet on the surface meet on the screen.
+  // Turns a frame's operations into pixels on a canvas that holds `scaleX`
+  // by `scaleY` device pixels per surface pixel (the canvas's whole pixels
+  // filled exactly, a hair apart). Edges are rounded to whole device pixels,
+  // so that blocks that meet on the surface meet on the screen; a gliding
+  // object goes to the device pixel nearest its place between surface
+  // pixels, at its size at rest.
   class Rasteriser {
     constructor(module, context, pictures) {
       this.module = module;
       this.context = context;
       this.pictures = pictures;
-      this.scale = 1;
+      this.scaleX = 1;
+      this.scaleY = 1;
       this.family = module.UTF8ToString(module._hw_label_font_family());
       this.pictureNames = [];
       for (let id = 1; ; ++id) {
@@ -129,7 +133,7 @@
       this.kept = new Map();  // captions as last drawn, by their look
       // An operation's box and an outline's inside in device pixels, reused
       // so that a frame makes no garbage of its own.
-      this.box = { left: 0, top: 0, right: 0, bottom: 0 };
+      this.box = { left: 0, top: 0, right: 0, bottom: 0, dx: 0, dy: 0 };
       this.inner = { left: 0, top: 0, right: 0, bottom: 0 };
     }
 
@@ -142,7 +146,8 @@
       return css;
     }
 
-    at(v) { return Math.round(v * this.scale); }
+    atX(v) { return Math.round(v * this.scaleX); }
+    atY(v) { return Math.round(v * this.scaleY); }
 
     draw() {
       const module = this.module;
@@ -150,15 +155,22 @@
       const first = module._hw_ops() >> 2;
       const count = module._hw_op_count();
       const text = module._hw_text();
+      const offsets = module.HEAPF32;
+      const firstOffset = module._hw_offsets() >> 2;
       for (let i = 0; i < count; ++i) {
         const op = first + i * OP_INTS;
         const x = heap[op + OP.x];
         const y = heap[op + OP.y];
         const box = this.box;
-        box.left = this.at(x);
-        box.top = this.at(y);
-        box.right = this.at(x + heap[op + OP.width]);
-        box.bottom = this.at(y + heap[op + OP.height]);
+        box.left = this.atX(x);
+        box.top = this.atY(y);
+        // A gliding object moves whole, by device pixels.
+        box.dx = this.atX(x + offsets[firstOffset + 2 * i]) - box.left;
+        box.dy = this.atY(y + offsets[firstOffset + 2 * i + 1]) - box.top;
+        box.left += box.dx;
+        box.top += box.dy;
+        box.right = this.atX(x + heap[op + OP.width]) + box.dx;
+        box.bottom = this.atY(y + heap[op + OP.height]) + box.dy;
         if (box.right <= box.left || box.bottom <= box.top) continue;
         switch (heap[op + OP.kind]) {
           case KIND.fill: this.fill(box, heap[op + OP.fill]); break;
@@ -184,10 +196,10 @@
         return;
       }
       const inner = this.inner;
-      inner.left = this.at(x + 1);
-      inner.top = this.at(y + 1);
-      inner.right = this.at(x + width - 1);
-      inner.bottom = this.at(y + height - 1);
+      inner.left = this.atX(x + 1) + box.dx;
+      inner.top = this.atY(y + 1) + box.dy;
+      inner.right = this.atX(x + width - 1) + box.dx;
+      inner.bottom = this.atY(y + height - 1) + box.dy;
       const c = this.context;
       c.fillStyle = this.colour(rgb);
       const across = box.right - box.left;
@@ -201,7 +213,7 @@
     // traced with a one-pixel line, so that the line stays inside the box.
     oval(box, fill, ink) {
       const c = this.context;
-      const inset = ink === NO_COLOUR ? 0 : this.scale / 2;
+      const inset = ink === NO_COLOUR ? 0 : this.scaleY / 2;
       const rx = (box.right - box.left) / 2 - inset;
       const ry = (box.bottom - box.top) / 2 - inset;
       if (rx <= 0 || ry <= 0) return;
@@ -210,7 +222,7 @@
       c.fillStyle = this.colour(fill);
       c.fill();
       if (ink !== NO_COLOUR) {
-        c.lineWidth = this.scale;
+        c.lineWidth = this.scaleY;
         c.strokeStyle = this.colour(ink);
         c.stroke();
       }
@@ -234,7 +246,7 @@
       const caption = this.decoder.decode(this.module.HEAPU8.subarray(start, start + heap[op + OP.textLength]));
       const look = {
         width: box.right - box.left, height: box.bottom - box.top,
-        font: `${heap[op + OP.bold] ? 'bold ' : ''}${heap[op + OP.fontPixels] * this.scale}px "${this.family}"`,
+        font: `${heap[op + OP.bold] ? 'bold ' : ''}${heap[op + OP.fontPixels] * this.scaleY}px "${this.family}"`,
         align: heap[op + OP.align], fill: heap[op + OP.fill], ink: heap[op + OP.ink],
       };
       const key = `${look.width} ${look.height} ${look.font} ${look.align} ${look.fill} ${look.ink}\n${caption}`;
@@ -267,8 +279,9 @@
     }
 
     // After the canvas changes size, its context starts afresh.
-    setScale(scale) {
-      this.scale = scale;
+    setScale(scaleX, scaleY) {
+      this.scaleX = scaleX;
+      this.scaleY = scaleY;
       this.kept.clear();
       const c = this.context;
       c.imageSmoothingEnabled = true;
@@ -329,11 +342,13 @@
       if (this.open < 0) return;
       const items = [...this.menus[this.open].items.querySelectorAll('button:not(:disabled)')];
       const at = items.indexOf(document.activeElement);
-      const step = (by) => items[(at + by + items.length) % items.length].focus();
+      // From the title either arrow goes to the first item, so that a stray
+      // key never lands on Exit, which asks nothing.
+      const step = (by) => items[at < 0 ? 0 : (at + by + items.length) % items.length].focus();
       const count = this.menus.length;
       switch (event.key) {
-        case 'ArrowDown': step(at < 0 ? 0 : 1); break;
-        case 'ArrowUp': step(at < 0 ? 0 : -1); break;
+        case 'ArrowDown': step(1); break;
+        case 'ArrowUp': step(-1); break;
         case 'ArrowRight': this.show((this.open + 1) % count, true); break;
         case 'ArrowLeft': this.show((this.open + count - 1) % count, true); break;
         case 'Escape': case 'Tab': this.close(); break;
@@ -355,6 +370,8 @@
       this.ended = $('ended');
       this.touch = $('touch');
       this.menuBar = document.querySelector('.menubar');
+      // The body's padding keeps the page off a notch and rounded corners.
+      this.safeArea = getComputedStyle(document.body);
       this.layoutKey = '';
       this.dirty = true;
       this.painted = false;
@@ -405,18 +422,33 @@
 
     // Writes a text into the module's buffer for the next call that reads it.
     passText(text) {
-      const bytes = new TextEncoder().encode(text);
-      this.module.HEAPU8.set(bytes, this.module._hw_incoming(bytes.length));
+      this.passBytes(new TextEncoder().encode(text));
     }
 
-    // A script that cannot be read leaves the game as it was, with a box
-    // saying why.
+    // Making room may grow the module's memory, which replaces its views:
+    // the view is taken after.
+    passBytes(bytes) {
+      const at = this.module._hw_incoming(bytes.length);
+      this.module.HEAPU8.set(bytes, at);
+    }
+
+    // A file is read only if a replay may be that large.
+    openReplayFile(file) {
+      if (this.module._hw_accepts_replay_of(file.size)) file.text().then((text) => this.playReplay(text));
+      else this.afterGame();
+    }
+
+    // A script that cannot be read, or is too large to be a session, leaves
+    // the game as it was, with a box saying why.
     playReplay(text) {
-      this.passText(text);
-      if (this.module._hw_play_replay()) {
-        if (this.box.open) this.closeDialog();
-        this.ended.hidden = true;
-        this.canvas.focus({ preventScroll: true });
+      const bytes = new TextEncoder().encode(text);
+      if (this.module._hw_accepts_replay_of(bytes.length)) {
+        this.passBytes(bytes);
+        if (this.module._hw_play_replay()) {
+          if (this.box.open) this.closeDialog();
+          this.ended.hidden = true;
+          this.canvas.focus({ preventScroll: true });
+        }
       }
       this.afterGame();
     }
@@ -469,7 +501,7 @@
       $('replayFile').addEventListener('change', (event) => {
         const file = event.target.files[0];
         event.target.value = '';
-        if (file) file.text().then((text) => this.playReplay(text));
+        if (file) this.openReplayFile(file);
       });
       addEventListener('dragover', (event) => {
         if (!event.dataTransfer.types.includes('Files')) return;
@@ -480,7 +512,7 @@
         const file = event.dataTransfer.files[0];
         if (!file) return;
         event.preventDefault();
-        file.text().then((text) => this.playReplay(text));
+        this.openReplayFile(file);
       });
       $('newGame').addEventListener('click', () => {
         this.module._hw_new_game();
@@ -497,16 +529,19 @@
     }
 
     // The game's keys play while the game has the keyboard; in a menu, a
-    // box or the end panel they do what they do there.
+    // box, the end panel or on a menu title they do what they do there.
+    // Escape stops a replay whatever it shows.
     key(event, down) {
-      if (event.key === 'Escape' && down && this.module._hw_replaying() && !this.menus.isOpen() && !this.box.open) {
-        this.module._hw_end_replay();
+      if (event.key === 'Escape' && down && this.module._hw_replaying() && !this.menus.isOpen()) {
+        event.preventDefault();
+        this.module._hw_escape(0, 0);
         this.afterGame();
         return;
       }
       const code = KEY_CODES[event.code];
       if (code === undefined) return;
-      if (this.menus.isOpen() || this.box.open || !this.ended.hidden) {
+      const onMenuBar = event.target instanceof Element && event.target.closest('.menubar');
+      if (this.menus.isOpen() || this.box.open || !this.ended.hidden || onMenuBar) {
         if (!down) this.module._hw_key_up(code);
         return;
       }
@@ -541,6 +576,8 @@
     showTouchButtons(show) {
       if (this.touch.hidden !== show) return;
       this.touch.hidden = !show;
+      // Controls sized for fingers, and in portrait the hint to turn.
+      document.documentElement.classList.toggle('touch-screen', show);
       this.dirty = true;
     }
 
@@ -566,18 +603,20 @@
       if (seen.size > 0) this.dirty = true;
     }
 
-    // A menu closed by Escape or a click leaves the keyboard to the game.
+    // The game waits while a menu is open. A menu closed by Escape or a
+    // click leaves the keyboard to the game.
     menuChanged() {
+      this.module._hw_set_menu_open(this.menus.isOpen() ? 1 : 0);
       if (!this.menus.isOpen() && document.activeElement && document.activeElement.closest('.menubar')) {
         this.canvas.focus({ preventScroll: true });
       }
-      this.syncFocus();
+      this.dirty = true;
     }
 
-    // Input counts while the page has the keyboard and no menu is open; the
-    // module adds the boxes and the end.
+    // Input counts while the page has the keyboard; the module adds the
+    // menus, the boxes and the end.
     syncFocus() {
-      this.module._hw_set_focus(document.hasFocus() && !this.menus.isOpen() ? 1 : 0);
+      this.module._hw_set_focus(document.hasFocus() ? 1 : 0);
     }
 
     // Each frame runs the ticks due by its moment and, while ticks run,
@@ -585,7 +624,8 @@
     animationFrame() {
       const now = performance.now();
       this.readPads();
-      if (this.module._hw_advance(now) > 0) this.afterGame();
+      // A replay's box may close by itself.
+      if (this.module._hw_advance(now) > 0 || this.module._hw_box_serial() !== this.boxSerial) this.afterGame();
       this.layout();
       if (this.dirty || this.module._hw_ticking()) this.paint(now);
     }
@@ -595,8 +635,13 @@
       this.dirty = true;
       this.updateTitle();
       this.showReplayState();
-      if (this.box.open) return;
       const title = this.module._hw_box_title();
+      // The session closed the box on show (a replay's time, a stopped
+      // replay) or has the next one.
+      const serial = this.module._hw_box_serial();
+      if (this.box.open && serial !== this.boxSerial) this.closeDialog();
+      this.boxSerial = serial;
+      if (this.box.open) return;
       const over = this.module._hw_replay_over();
       if (title) {
         this.showBox(this.module.UTF8ToString(title), this.module.UTF8ToString(this.module._hw_box_text()));
@@ -632,7 +677,6 @@
     }
 
     closeDialog() {
-      clearTimeout(this.boxTimer);
       this.box.close();
     }
 
@@ -644,16 +688,24 @@
         row.textContent = line;
         return row;
       }));
-      this.box.showModal();
-      $('boxOk').focus();
-      // A replay's boxes close by themselves after a second.
-      if (this.module._hw_replaying()) this.boxTimer = setTimeout(() => this.closeBox(), 1000);
+      // A replay's boxes close by themselves (the game's session times
+      // them) and hold nothing else: they leave the menu bar, Stop Replay
+      // and Escape free.
+      const replaying = this.module._hw_replaying() === 1;
+      this.box.classList.toggle('replay-box', replaying);
+      if (replaying) {
+        this.box.show();
+      } else {
+        this.box.showModal();
+        $('boxOk').focus();
+      }
     }
 
     // The canvas shows the visible columns of the surface, scaled to fit the
-    // page (at the scale the whole surface would have, so that a narrower
-    // view stays the same size, as a narrower window), at the device's
-    // pixel density.
+    // page inside its safe area (at the scale the whole surface would have,
+    // so that a narrower view stays the same size, as a narrower window),
+    // at the device's pixel density. Beside it: the menu bar above, the
+    // strip of a replay that is over below, the touch buttons at the bottom.
     layout() {
       const module = this.module;
       const visible = module._hw_visible_width();
@@ -661,17 +713,21 @@
       const height = module._hw_surface_height();
       const touchHeight = this.touch.offsetHeight;
       const menuHeight = this.menuBar.offsetHeight;
+      const stripHeight = this.ended.classList.contains('over-frame') ? this.ended.offsetHeight : 0;
+      const safe = this.safeArea;
+      const across = innerWidth - parseFloat(safe.paddingLeft) - parseFloat(safe.paddingRight);
+      const down = innerHeight - parseFloat(safe.paddingTop) - menuHeight - stripHeight - touchHeight;
       const dpr = devicePixelRatio || 1;
-      const key = [visible, innerWidth, innerHeight, dpr, touchHeight, menuHeight].join(' ');
+      const key = [visible, across, down, dpr].join(' ');
       if (key === this.layoutKey) return;
       this.layoutKey = key;
-      const cssScale = Math.max(0.1, Math.min(innerWidth / width, (innerHeight - menuHeight - touchHeight) / height));
+      const cssScale = Math.max(0.1, Math.min(across / width, down / height));
       const deviceScale = cssScale * dpr;
       this.canvas.width = Math.max(1, Math.round(visible * deviceScale));
       this.canvas.height = Math.max(1, Math.round(height * deviceScale));
       this.canvas.style.width = `${this.canvas.width / dpr}px`;
       this.canvas.style.height = `${this.canvas.height / dpr}px`;
-      this.rasteriser.setScale(this.canvas.height / height);
+      this.rasteriser.setScale(this.canvas.width / visible, this.canvas.height / height);
       this.dirty = true;
     }
 

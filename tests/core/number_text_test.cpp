@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "scene/NumberText.h"
+#include "base/NumberText.h"
 
 namespace hopwick {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "support/GameTest.h"
-#include "scene/Convert.h"
+#include "base/Convert.h"
 #include "scene/Rect.h"
 
 namespace hopwick::test {

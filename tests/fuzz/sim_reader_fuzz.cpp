@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "VirtualPad.h"
-#include "input/Gamepads.h"
+#include "input/sdl/Gamepads.h"
 
 namespace hopwick {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 namespace hopwick::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "sim/Values.h"
+#include "script/Values.h"
 
 namespace hopwick::sim {
 namespace {

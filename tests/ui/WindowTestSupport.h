@@ -53,6 +53,12 @@ inline void AnswerNextBox(std::function<void(QMessageBox&)> whileOpen) {
     poll->start();
 }
 
+// A box does not hold the event loop: waits until `answered` is set (by an
+// AnswerNextBox callback) and no box is left open.
+inline bool WaitUntilAnswered(const bool& answered, int milliseconds = 5000) {
+    return WaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, milliseconds);
+}
+
 // Counts the paints of a widget for as long as it lives.
 class PaintCounter final : public QObject {
 public:

@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        TapKey(form, Qt::Key_Down);
                                        SeenBox about;
                                        AnswerNextBox(about);
-                                       TapKey(form, Qt::Key_Return);  // returns once the box is closed
+                                       TapKey(form, Qt::Key_Return);
+                                       ASSERT_TRUE(WaitUntilAnswered(about.seen));
                                        EXPECT_EQ(about.title, "About");
                                        // A window manager activates the window again; the offscreen
                                        // platform, after a box opened from a menu, activates none.
@@ -245,11 +246,15 @@ TEST(GameWindowTest, LevelFourNarrowsTheWindow) {
     EXPECT_EQ(form.surface()->size(), QSize(11610 / 15 - frame, kSurfaceHeight));
 }
 
-TEST(GameWindowTest, WindowTopIsTheFramesTopInTwips) {
+// The game reads 0 wherever the window stands, so that a window opened low
+// on the screen still shows the lifts, unless asked to follow the screen.
+TEST(GameWindowTest, WindowTopIsZeroOrTheFramesTopInTwips) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     form.move(30, 40);
     ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() == 40; }, 2000));
+    EXPECT_EQ(form.WindowTop(), 0.0f);
+    form.SetWindowTopFollowsScreen(true);
     EXPECT_EQ(form.WindowTop(), 600.0f);
 }
 
@@ -271,9 +276,8 @@ TEST_P(HelpBox, ShowsItsTextWithOnlyAnOkButtonAndChangesNothing) {
 
     SeenBox seen;
     AnswerNextBox(seen);
-    action->trigger();  // returns once the box is closed
-
-    ASSERT_TRUE(seen.seen);
+    action->trigger();
+    ASSERT_TRUE(WaitUntilAnswered(seen.seen));
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.text, c.text);
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
@@ -406,11 +410,11 @@ TEST(WindowKeys, AHeldArrowIsLetGoWhenABoxOpensAndStaysUpAfterIt) {
     ASSERT_EQ(form.game().XSpeed, -50);
     SeenBox seen;
     int speedInBox = 0;
-    // No handler runs inside the box: the release comes once it is closed.
+    // The box takes the keyboard: the key is let go as it opens.
     AnswerNextBox(seen, [&] { speedInBox = form.game().XSpeed; });
     form.findChild<QAction*>("mnuAbout")->trigger();
-    ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(speedInBox, -50);
+    ASSERT_TRUE(WaitUntilAnswered(seen.seen));
+    EXPECT_EQ(speedInBox, 0);
     EXPECT_EQ(form.game().XSpeed, 0);
     // The key really let go later is no news.
     QTest::keyRelease(&form, Qt::Key_Left);
@@ -444,7 +448,7 @@ TEST(WindowTicks, NoTickRunsWhileABoxIsOpen) {
         after = form.tickCount();
     });
     form.findChild<QAction*>("mnuHTP")->trigger();
-    ASSERT_TRUE(seen.seen);
+    ASSERT_TRUE(WaitUntilAnswered(seen.seen));
     EXPECT_EQ(after, before);
     const auto closed = form.tickCount();
     EXPECT_TRUE(WaitFor([&] { return form.tickCount() > closed + 3; }));
@@ -473,7 +477,7 @@ TEST_P(WindowEnding, TheBoxOpensInsideATickThenTheProgramEnds) {
         before = form.tickCount();
         QTest::qWait(150);
         after = form.tickCount();
-        endedInBox = form.game().Ended();
+        endedInBox = ended.count() > 0 || !form.isVisible();
     });
     c.setUp(form.game());  // between ticks: the next tick opens the box
     ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));

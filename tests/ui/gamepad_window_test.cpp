@@ -173,7 +173,7 @@ TEST(WindowPadsAndBoxes, PadEventsInsideABoxAreDroppedAndNoTickRuns) {
         EXPECT_FALSE(game.scene.Fireball.Visible);
     });
     form.findChild<QAction*>("mnuAbout")->trigger();
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(WaitUntilAnswered(opened));
     EXPECT_EQ(ticksAfter, ticksBefore);
     EXPECT_EQ(leftAfter, leftBefore);
     ShowActive(form);  // as a window manager gives the focus back

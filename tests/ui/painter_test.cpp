@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/RenderPng.h"
+#include "tools/sim/RenderPng.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Render.h"
 

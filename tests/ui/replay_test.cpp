@@ -11,12 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "sim/Playback.h"
-#include "sim/Recorder.h"
-#include "sim/Simulator.h"
+#include "session/Playback.h"
+#include "session/Recorder.h"
+#include "script/Simulator.h"
 #include "support/RecordingPlatform.h"
 #include "ui/GameWindow.h"
-#include "ui/Replay.h"
 
 namespace hopwick {
 namespace {
@@ -64,10 +63,9 @@ TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
         std::ostringstream shown;
         sim::Recorder recorder(recorded, shown, "test", 0);
         window.RecordTo(&recorder);
-        Replay replay(window, ReadPlayback(script), 16);
+        window.PlayReplay(ReadPlayback(script), 16);
         ShowActive(window);
-        replay.Start();
-        ASSERT_TRUE(WaitFor([&] { return replay.finished(); }, 60000));
+        ASSERT_TRUE(WaitFor([&] { return window.replayOver(); }, 60000));
 
         EXPECT_EQ(shown.str(), ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out"));
         std::ostringstream windowDump;
@@ -82,7 +80,7 @@ TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
 // closes by itself, and Escape ends the replay.
 TEST(WindowReplay, IsWatchedNotPlayed) {
     GameWindow window;
-    Replay replay(window, ReadPlayback("set Form1.Top 3000\ntick 2\ncall mnuAbout_Click\ntick 100000\n"), 16);
+    window.PlayReplay(ReadPlayback("set Form1.Top 3000\ntick 2\ncall mnuAbout_Click\ntick 100000\n"), 16);
     ShowActive(window);
     QString boxTitle;
     QTimer watch;
@@ -90,7 +88,6 @@ TEST(WindowReplay, IsWatchedNotPlayed) {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) boxTitle = box->windowTitle();
     });
     watch.start(5);
-    replay.Start();
 
     ASSERT_TRUE(WaitFor([&] { return window.tickCount() > 10; }));
     EXPECT_EQ(boxTitle, "About");
@@ -102,7 +99,7 @@ TEST(WindowReplay, IsWatchedNotPlayed) {
     EXPECT_EQ(window.game().scene.Tovik.Picture, PictureId::Tovik);
 
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(WaitFor([&] { return replay.finished(); }));
+    EXPECT_TRUE(WaitFor([&] { return window.replayOver(); }));
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -78,7 +78,7 @@ void Intrude(GameWindow& form, Intruders& seen) {
         }
         for (const char* item : {"mnuHTP", "mnuAbout", "mnuExit"}) form.findChild<QAction*>(item)->trigger();
         seen.mostBoxes = std::max(seen.mostBoxes, VisibleBoxes());
-        seen.endedInside = seen.endedInside || form.game().Ended();
+        seen.endedInside = seen.endedInside || !form.isVisible();
     }
     seen.ticksAfter = form.tickCount();
     seen.stateAfter = Record(form.game());
@@ -104,7 +104,7 @@ TEST_P(RobustBoxes, AHelpBoxHoldsOffTicksKeysAndMenus) {
         Intrude(form, seen);
     });
     form.findChild<QAction*>(GetParam())->trigger();
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(WaitUntilAnswered(opened));
     ExpectNothingRan(seen);
     // Afterwards the game goes on as before.
     EXPECT_FALSE(form.game().Ended());
@@ -132,7 +132,7 @@ TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
         Intrude(form, seen);
     });
     GetParam().setUp(form.game());  // between ticks: the next tick opens the box
-    ASSERT_TRUE(WaitFor([&] { return form.game().Ended(); }));
+    ASSERT_TRUE(WaitFor([&] { return form.game().Ended() && !form.isVisible(); }));
     ASSERT_TRUE(opened);
     ExpectNothingRan(seen);
     const auto ticks = form.tickCount();
@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Tops, RobustWindowTop, ::testing::Values(0, 2, -600, -2
 TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
     const int y = GetParam();
     GameWindow form(GameWindow::Ticking::Off);
+    form.SetWindowTopFollowsScreen(true);
     ShowActive(form);
     MoveTo(form, y);
     const float top = static_cast<float>(y) * 15;
@@ -258,6 +259,7 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
 // still come out right, not overflow.
 TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
     GameWindow form(GameWindow::Ticking::Off);
+    form.SetWindowTopFollowsScreen(true);
     ShowActive(form);
     for (const int y : {200'000'000, -200'000'000}) {
         MoveTo(form, y);
@@ -267,6 +269,7 @@ TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
 
 TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
     GameWindow form(GameWindow::Ticking::On);
+    form.SetWindowTopFollowsScreen(true);
     ShowActive(form);
     test::RecordingPlatform there;
     Game expected(there);

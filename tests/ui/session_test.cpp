@@ -20,7 +20,7 @@
 
 #include "WindowTestSupport.h"
 #include "app/SessionFiles.h"
-#include "sim/Recorder.h"
+#include "session/Recorder.h"
 #include "ui/GameWindow.h"
 
 namespace hopwick {
@@ -136,6 +136,7 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
     {
         sim::Recorder recorder(files.script, files.expected, "test", std::time(nullptr));
         GameWindow window;
+        window.SetWindowTopFollowsScreen(true);
         window.RecordTo(&recorder);
         window.PlaceOnScreen();
         ShowActive(window);

@@ -161,8 +161,8 @@ TEST_F(WindowView, EscapeClosesAnOpenBoxOrMenuBeforeLeavingFullscreen) {
         QTest::keyClick(&box, Qt::Key_Escape);
         EXPECT_TRUE(WaitFor([&] { return !box.isVisible(); }, 2000));
     });
-    form.findChild<QAction*>("mnuAbout")->trigger();  // returns once the box is closed
-    EXPECT_TRUE(boxSeen);
+    form.findChild<QAction*>("mnuAbout")->trigger();
+    EXPECT_TRUE(WaitUntilAnswered(boxSeen));
     EXPECT_TRUE(form.isFullScreen());
 
     ShowActive(form);

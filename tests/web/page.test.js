@@ -388,3 +388,180 @@ describe('the page', () => {
     await page.close();
   });
 });
+
+// What a player meets beyond the game itself: replays of any size and any
+// content, menus that hold the game, phones of every shape.
+describe('the page around the game', () => {
+  const TOUCH = { isMobile: true, hasTouch: true };
+  const visible = (page, selector) => page.$eval(selector, (element) => element.getClientRects().length > 0);
+  const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+  it('plays a replay of several MB and refuses one too large to be a session, saying so', async () => {
+    const page = await open();
+    const padding = '# a long comment line, as a large file might have\n';
+    const large = padding.repeat(Math.ceil(3.5 * 1024 * 1024 / padding.length)) + 'keydown 39\ntick 640\n';
+    await dropReplay(page, large);
+    await sleep(300);
+    assert.ok((await player(page)).x > 168, 'the replay runs right');
+
+    await page.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'huge.sim', { type: 'text/plain' }));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    }, padding.repeat(Math.ceil(4.5 * 1024 * 1024 / padding.length)));
+    await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
+    assert.deepEqual(await boxRows(page), {
+      title: 'Replay', focused: 'boxOk',
+      rows: ['This file is 4.5 MB: the page plays replays of up to 4 MB (an hour\'s play records well under 1 MB).'],
+    });
+    await close(page);
+  });
+
+  it('lets Escape and Stop Replay end a replay that keeps opening boxes', async () => {
+    const page = await open();
+    const boxes = 'call mnuAbout_Click\ntick 64\n'.repeat(200);
+    for (const stop of ['Escape', 'Stop Replay']) {
+      await dropReplay(page, boxes);
+      await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
+      const onTop = await page.$eval('#replaying', (button) => {
+        const box = button.getBoundingClientRect();
+        return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === button;
+      });
+      assert.ok(onTop, 'Stop Replay is not covered by the replay\'s box');
+      if (stop === 'Escape') await page.keyboard.press('Escape');
+      else await page.click('#replaying');
+      assert.equal(await page.$eval('#box', (box) => box.open), false, `${stop} closes the box`);
+      assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over', stop);
+      await sleep(1200);
+      assert.equal(await page.$eval('#box', (box) => box.open), false, `no box after ${stop}`);
+      await page.click('#newGame');
+    }
+    await close(page);
+  });
+
+  it('holds the game while a menu is open', async () => {
+    const page = await open();
+    await page.click('#mnuHelp');
+    const held = await ticks(page);
+    const start = await player(page);
+    await holdKey(page, 'ArrowRight', 300);
+    assert.equal(await ticks(page), held, 'no tick under the menu');
+    assert.equal((await player(page)).x, start.x);
+    await page.keyboard.press('Escape');
+    await sleep(200);
+    assert.ok((await ticks(page)) > held, 'the game goes on once the menu is closed');
+    await assertKeysPlay(page);
+    await close(page);
+  });
+
+  it('moves into a menu from its first item, and opens a focused title with Space', async () => {
+    const page = await open();
+    for (const key of ['ArrowDown', 'ArrowUp']) {
+      await page.click('#mnuFile');
+      await page.keyboard.press(key);
+      assert.equal(await focused(page), 'mnuOpenReplay', `${key} after a click`);
+      await page.keyboard.press('Escape');
+    }
+    await page.focus('#mnuHelp');
+    await page.keyboard.press('Space');
+    assert.equal(await focused(page), 'mnuHTP', 'Space opens the menu as Enter does');
+    await page.keyboard.press('Escape');
+    assert.equal(await focused(page), 'surface');
+    await close(page);
+  });
+
+  it('fills the canvas to its right edge', async () => {
+    for (const viewport of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 },
+      { width: 844, height: 390, deviceScaleFactor: 3, ...TOUCH }]) {
+      const page = await open({ viewport });
+      const edge = await page.evaluate(() => {
+        const canvas = document.getElementById('surface');
+        const edge = canvas.getContext('2d').getImageData(canvas.width - 1, canvas.height / 4, 1, 1);
+        return Array.from(edge.data.slice(0, 3));
+      });
+      assert.deepEqual(edge, [0, 255, 255], `the sky at the right edge at ${viewport.width} x ${viewport.height}`);
+      await close(page);
+    }
+  });
+
+  it('places moving objects at device pixels, not whole game pixels', async () => {
+    const page = await open({ viewport: { width: 1272, height: 600, deviceScaleFactor: 2 } });
+    await page.evaluate(() => {
+      window.playerAt = [];
+      const draw = CanvasRenderingContext2D.prototype.drawImage;
+      CanvasRenderingContext2D.prototype.drawImage = function drawImage(image, x, ...rest) {
+        if (image.src && image.src.includes('/Tovik')) window.playerAt.push(x);
+        return draw.call(this, image, x, ...rest);
+      };
+    });
+    await holdKey(page, 'ArrowRight', 600);
+    const places = await page.evaluate(() => window.playerAt);
+    assert.ok(places.length > 20, `${places.length} frames`);
+    assert.ok(places.some((x) => x % 2 === 1), `at 2 device pixels a game pixel, odd places too: ${places}`);
+    await close(page);
+  });
+
+  it('fits the touch buttons on any phone, with a hint to turn it when upright', async () => {
+    for (const [width, height] of [[320, 568], [360, 740], [390, 844], [844, 390], [568, 320]]) {
+      const page = await open({ viewport: { width, height, deviceScaleFactor: 2, ...TOUCH } });
+      const buttons = await page.$$eval('[data-touch]', (all) => all.map((button) => {
+        const box = button.getBoundingClientRect();
+        return { left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+      }));
+      const size = `${width} x ${height}`;
+      for (const button of buttons) {
+        assert.ok(button.left >= 0 && button.right <= width && button.bottom <= height, `on screen at ${size}`);
+        assert.ok(button.bottom - button.top >= 44, `a finger high at ${size}`);
+      }
+      for (let i = 1; i < buttons.length; ++i) {
+        assert.ok(buttons[i].left - buttons[i - 1].right >= 8, `8 px apart at ${size}: ${JSON.stringify(buttons)}`);
+      }
+      assert.equal(await visible(page, '#turn'), height > width, `the hint to turn at ${size}`);
+      await close(page);
+    }
+  });
+
+  it('makes every control a finger high on a touch screen', async () => {
+    const page = await open({ viewport: { width: 844, height: 390, deviceScaleFactor: 2, ...TOUCH } });
+    const heights = (selector) => page.$$eval(selector, (all) => all.filter((e) => e.getClientRects().length > 0)
+      .map((e) => `${e.id || e.textContent}: ${e.getBoundingClientRect().height}`));
+    const short = (list) => list.filter((entry) => Number(entry.split(': ')[1]) < 44);
+    await page.click('#mnuHelp');
+    assert.deepEqual(short(await heights('.menubar button')), []);
+    await page.click('#mnuAbout');
+    assert.deepEqual(short(await heights('#box button')), []);
+    await page.keyboard.press('Enter');
+    await page.click('#mnuFile');
+    await page.click('#mnuExit');
+    assert.deepEqual(short(await heights('#ended button')), []);
+    await close(page);
+  });
+
+  it('keeps the menu bar and the game clear of a notch', async () => {
+    const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isLandscape: true, ...TOUCH };
+    const page = await open({ viewport });
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
+    await sleep(200);
+    const boxes = await page.evaluate(() => ['#mnuFile', '#surface'].map((selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      return { left: box.left, right: box.right };
+    }));
+    for (const box of boxes) assert.ok(box.left >= 47 && box.right <= 844 - 47, JSON.stringify(boxes));
+    await close(page);
+  });
+
+  it('shows the end of a replay below its last frame', async () => {
+    const page = await open();
+    await dropReplay(page, 'keydown 39\ntick 20\n');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+    await sleep(100);
+    const [canvas, strip] = await page.$$eval('#surface, #ended', (all) => all.map((e) => {
+      const box = e.getBoundingClientRect();
+      return { top: box.top, bottom: box.bottom };
+    }));
+    assert.ok(strip.top >= canvas.bottom - 0.5, `the strip (${strip.top}) below the frame (${canvas.bottom})`);
+    assert.ok(strip.bottom <= 500, 'and on screen');
+    await close(page);
+  });
+});

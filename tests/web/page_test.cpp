@@ -1,15 +1,14 @@
-// The game as the web page runs it: 64 ticks a second on the page's clock,
-// boxes that hold the game, the end and a new game, and keys, fingers and
-// pads merged, as the page's script drives it.
-#include <cmath>
+// The page's own part of the game, natively: its clock in milliseconds,
+// fingers and "standard" pads merged with keys, a menu that holds the game,
+// and a replay that cannot be read. The session under it has tests of its
+// own; the page itself is tested in a browser (page.test.js).
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 #include "web/Page.h"
 
 namespace hopwick {
@@ -22,177 +21,27 @@ constexpr double kTickMs = 15.625;
 constexpr std::uint32_t kSouthButton = 1u << 0;
 constexpr std::uint32_t kDpadRight = 1u << 15;
 
-TEST(TickSchedule, RunsEachTickAtItsTimeAndMakesUpAtMostThree) {
-    struct Call {
-        std::int64_t atMicroseconds;
-        std::int64_t due;
-    };
-    const std::vector<Call> calls{
-        {1'000'000, 1},   // the first tick at once
-        {1'015'624, 0},
-        {1'015'625, 1},
-        {1'020'000, 0},
-        {1'062'500, 3},   // ticks 2, 3, 4
-        {1'062'500, 0},
-        {2'000'000, 3},   // a stall of 60 ticks: 3 of them, the rest dropped
-        {2'000'001, 0},
-        {2'015'625, 1},   // on the same grid after the stall
-        {1'000'000, 0},   // a clock that steps back runs nothing
-    };
-    TickSchedule schedule;
-    for (const Call& call : calls) EXPECT_EQ(schedule.Due(call.atMicroseconds), call.due) << call.atMicroseconds;
-}
-
-TEST(TickSchedule, DoesNotDriftWhateverTheFrameRate) {
-    TickSchedule schedule;
-    std::int64_t ticks = 0;
-    // Ten minutes of frames at an uneven 59.94 a second.
-    const std::int64_t frames = 600 * 5994 / 100;
-    for (std::int64_t frame = 0; frame < frames; ++frame) ticks += schedule.Due(frame * 100'000'000 / 5994);
-    const std::int64_t last = (frames - 1) * 100'000'000 / 5994;
-    EXPECT_EQ(ticks, last / TickSchedule::kTickMicroseconds + 1);
-}
-
-TEST(TickSchedule, StartsAfreshAfterARestart) {
-    TickSchedule schedule;
-    EXPECT_EQ(schedule.Due(0), 1);
-    schedule.Restart();
-    EXPECT_EQ(schedule.Due(5'000'000), 1);
-    EXPECT_EQ(schedule.Due(5'015'625), 1);
-}
-
-TEST(TickSchedule, TellsHowFarAMomentIsPastTheLastTick) {
-    TickSchedule schedule;
-    EXPECT_EQ(schedule.SinceLastTick(0), 1) << "before any tick the game is drawn as it is";
-    schedule.Due(1'000'000);
-    schedule.Due(1'015'625);
-    EXPECT_EQ(schedule.SinceLastTick(1'015'625), 0);
-    EXPECT_NEAR(schedule.SinceLastTick(1'023'438), 0.5, 1e-4);
-    EXPECT_EQ(schedule.SinceLastTick(1'100'000), 1) << "a late frame shows the last tick's end";
-}
-
 class PageTest : public ::testing::Test {
 protected:
-    PageTest() { page.SetFocus(true); }
-
-    // Runs the page for `ticks` ticks from `ms`, as animation frames would.
-    double Play(double ms, int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            page.Advance(ms);
-            ms += kTickMs;
-        }
-        return ms;
-    }
-
+    PageTest() { session().SetFocus(true); }
+    Session& session() { return page.session(); }
     std::int16_t XSpeed() const { return page.game().XSpeed; }
-
-    // The left edge of the player's picture in the frame for `ms`.
-    int PlayerDrawnAt(double ms) {
-        for (const DrawOp& op : page.Compose(ms).ops) {
-            const auto picture = static_cast<PictureId>(op.picture);
-            const bool player = picture == PictureId::Tovik || picture == PictureId::TovikLeft ||
-                                picture == PictureId::TovikRight;
-            if (op.kind == DrawKind::Picture && player) return op.box.x;
-        }
-        ADD_FAILURE() << "the player is not drawn";
-        return 0;
-    }
 
     Page page;
 };
 
-TEST_F(PageTest, StartsAsTheProgramStarts) {
-    EXPECT_EQ(page.game().Form1.Caption, "Level 1-1");
-    EXPECT_EQ(page.Box(), nullptr);
-    EXPECT_FALSE(page.Ended());
-    EXPECT_EQ(page.Advance(0), 1);
-    EXPECT_EQ(page.tickCount(), 1u);
-    EXPECT_FALSE(page.Compose(0).ops.empty());
-}
-
-TEST_F(PageTest, FramesBetweenTicksDrawTheRunningPlayerOnHisWay) {
-    double ms = Play(0, 5);
-    page.KeyDown(kKeyRight);
-    ms = Play(ms, 3);
-    const double lastTick = ms - kTickMs;
-    const float left = page.game().scene.Tovik.Left;
-    // 50 twips a tick: 3.33 pixels, a third of them after a third of a tick.
-    EXPECT_EQ(PlayerDrawnAt(lastTick), static_cast<int>(std::nearbyint((left - 50) / 15)));
-    EXPECT_EQ(PlayerDrawnAt(lastTick + kTickMs / 2), static_cast<int>(std::nearbyint((left - 25) / 15)));
-    EXPECT_EQ(PlayerDrawnAt(lastTick + kTickMs), static_cast<int>(std::nearbyint(left / 15)));
-
-    page.HowToPlay();
-    EXPECT_EQ(PlayerDrawnAt(lastTick), static_cast<int>(std::nearbyint(left / 15))) << "under a box the game stands";
-}
-
-TEST_F(PageTest, ABoxHoldsTheGameAndLetsGoOfHeldKeys) {
-    double ms = Play(0, 5);
-    page.KeyDown(kKeyRight);
-    EXPECT_EQ(XSpeed(), 50);
-
-    page.HowToPlay();
-    ASSERT_NE(page.Box(), nullptr);
-    EXPECT_EQ(page.Box()->title, "How To Play");
-    EXPECT_EQ(XSpeed(), 0) << "the box took the keyboard: the held arrow was let go";
-
-    const std::uint64_t ticks = page.tickCount();
-    Play(ms, 20);
-    page.KeyDown(kKeyRight);
-    page.About();  // the menus cannot be reached under a box
-    EXPECT_EQ(page.tickCount(), ticks);
-    EXPECT_EQ(XSpeed(), 0);
-    EXPECT_EQ(page.Box()->title, "How To Play");
-
-    page.CloseBox();
-    EXPECT_EQ(page.Box(), nullptr);
-    ms += 10'000;
-    EXPECT_EQ(page.Advance(ms), 1) << "the time in the box is not made up for";
-    page.KeyUp(kKeyRight);
-    page.KeyDown(kKeyLeft);
-    EXPECT_EQ(XSpeed(), -50);
-}
-
-TEST_F(PageTest, GameOverShowsItsBoxThenEnds) {
-    Game& game = page.game();
-    game.scene.lblMessage.Caption = "Lives: 1";
-    // The small player walks into the Wumpet.
-    game.scene.Tovik.Left = game.scene.Wumpet.Left - game.scene.Tovik.Width + 10;
-    game.scene.Tovik.Top = game.scene.Wumpet.Top + game.scene.Wumpet.Height - game.scene.Tovik.Height;
-    page.KeyDown(kKeyRight);
-    page.Advance(0);
-
-    ASSERT_NE(page.Box(), nullptr);
-    EXPECT_EQ(page.Box()->title, "Game Over");
-    EXPECT_EQ(page.Box()->text, "You Lose");
-    EXPECT_FALSE(page.Ended()) << "the end panel waits for the box";
-    page.CloseBox();
-    EXPECT_TRUE(page.Ended());
-    EXPECT_EQ(page.Advance(1000), 0);
-
-    page.NewGame();
-    EXPECT_FALSE(page.Ended());
-    EXPECT_EQ(page.game().scene.lblMessage.Caption, "Lives: 3");
-    EXPECT_EQ(page.Advance(2000), 1);
-    EXPECT_EQ(XSpeed(), 0) << "a key held through the end plays again only when pressed again";
-    page.KeyDown(kKeyRight);
-    EXPECT_EQ(XSpeed(), 50);
-}
-
-TEST_F(PageTest, ExitEndsAtOnceWithoutABox) {
-    Play(0, 3);
-    page.Exit();
-    EXPECT_EQ(page.Box(), nullptr);
-    EXPECT_TRUE(page.Ended());
-    page.KeyDown(kKeyRight);
-    EXPECT_EQ(XSpeed(), 0);
-    EXPECT_EQ(page.Advance(100), 0);
+TEST_F(PageTest, TicksComeOnThePagesClock) {
+    EXPECT_EQ(page.Advance(1000), 1);
+    EXPECT_EQ(page.Advance(1000 + kTickMs - 0.001), 0);
+    EXPECT_EQ(page.Advance(1000 + kTickMs), 1);
+    EXPECT_EQ(page.Advance(1000 + 4 * kTickMs), 3);
 }
 
 TEST_F(PageTest, KeysFingersAndPadsHoldACodeTogether) {
-    page.KeyDown(kKeyRight);
+    session().KeyDown(kKeyRight);
     page.SetTouch(kTouchRight);
     page.SetPad(0, kDpadRight, 0);
-    page.KeyUp(kKeyRight);
+    session().KeyUp(kKeyRight);
     page.SetPad(0, 0, 0);
     EXPECT_EQ(XSpeed(), 50) << "a finger still holds Right";
     page.SetTouch(0);
@@ -210,139 +59,48 @@ TEST_F(PageTest, KeysFingersAndPadsHoldACodeTogether) {
     EXPECT_EQ(page.game().YSpeed, -50);
 }
 
-TEST_F(PageTest, NothingPlaysWithoutTheKeyboardOrWhileHidden) {
-    page.KeyDown(kKeyRight);
-    page.SetFocus(false);
-    EXPECT_EQ(XSpeed(), 0) << "losing the keyboard lets go";
+TEST_F(PageTest, AnOpenMenuOrAHiddenPageHoldsTheGame) {
+    page.Advance(0);
     page.SetTouch(kTouchRight);
-    page.SetPad(0, kDpadRight, 0);
-    EXPECT_EQ(XSpeed(), 0);
-    page.SetFocus(true);
-    EXPECT_EQ(XSpeed(), 0) << "held since before the focus came back";
-
+    page.SetMenuOpen(true);
+    EXPECT_EQ(XSpeed(), 0) << "the menu took the input";
+    EXPECT_EQ(page.Advance(20'000), 0);
+    page.SetMenuOpen(false);
     page.SetHidden(true);
-    EXPECT_EQ(page.Advance(0), 0);
-    EXPECT_EQ(page.Advance(5000), 0);
+    EXPECT_EQ(page.Advance(30'000), 0);
     page.SetHidden(false);
-    EXPECT_EQ(page.Advance(6000), 1);
-    EXPECT_EQ(page.Advance(6000 + 2 * kTickMs), 2);
+    EXPECT_EQ(page.Advance(40'000), 1);
+    EXPECT_EQ(session().tickCount(), 2u);
 }
 
-// Replays: a session played on the page is recorded as a script, and a
-// script plays on the page to the same end as in the simulator.
-class PageReplay : public PageTest {
-protected:
-    // A short session: running, jumping, a box, a turn.
-    std::string PlayASession() {
-        double ms = Play(0, 10);
-        page.KeyDown(kKeyRight);
-        ms = Play(ms, 30);
-        page.KeyDown(kKeyUp);
-        page.KeyUp(kKeyUp);
-        ms = Play(ms, 40);
-        page.HowToPlay();
-        boxLine = sim::MessageLine(page.Box()->title, page.Box()->text);
-        page.CloseBox();
-        ms = Play(ms + 1000, 5);
-        page.KeyUp(kKeyRight);
-        page.KeyDown(kKeyLeft);
-        Play(ms, 7);
-        return page.Recording();
-    }
-
-    static std::string Dump(const Game& game, float windowTop = 0) {
-        std::ostringstream out;
-        sim::PrintDump(out, game, windowTop);
-        return out.str();
-    }
-
-    std::string boxLine;  // what the simulator prints for the session's box
-
-    // Runs the replay at the game's pace, closing its boxes, until it is
-    // over or the program ended.
-    void Watch(Page& watched) {
-        double ms = 0;
-        for (int frame = 0; frame < 100'000 && !watched.ReplayOver() && !watched.Ended(); ++frame) {
-            if (watched.Box() != nullptr) watched.CloseBox();
-            watched.Advance(ms);
-            ms += kTickMs;
-        }
-    }
-};
-
-TEST_F(PageReplay, TheRecordingRunsInTheSimulatorToTheSameGame) {
-    const std::string script = PlayASession();
-    EXPECT_EQ(script.rfind("# Hopwick ", 0), 0u) << script;
-    // The box took the keyboard, letting go of Right.
-    EXPECT_NE(script.find("\nset Form1.Top 0\ntick 10\nkeydown 39\ntick 30\nkeydown 38\nkeyup 38\ntick 40\n"
-                          "call mnuHTP_Click\nkeyup 39\ntick 5\nkeydown 37\ntick 7\ndump\n"),
-              std::string::npos)
-        << script;
-
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
-    EXPECT_EQ(out.str(), boxLine + "\n" + Dump(page.game())) << "the simulator prints the box, then the same dump";
-}
-
-TEST_F(PageReplay, AReplayPlaysToTheSameGameAndNothingElseSteers) {
-    const std::string script = PlayASession();
-    Page watched;
-    watched.SetFocus(true);
-    ASSERT_TRUE(watched.PlayReplay(script));
-    EXPECT_TRUE(watched.Replaying());
-    watched.KeyDown(kKeyLeft);
-    EXPECT_EQ(watched.game().XSpeed, 0) << "the keyboard does not steer a replay";
-    Watch(watched);
-    EXPECT_TRUE(watched.ReplayOver());
-    EXPECT_EQ(watched.tickCount(), page.tickCount());
-    EXPECT_EQ(Dump(watched.game()), Dump(page.game()));
-    EXPECT_EQ(watched.Advance(1e9), 0) << "the last frame stays";
-
-    watched.NewGame();
-    EXPECT_FALSE(watched.Replaying());
-    watched.KeyDown(kKeyLeft);
-    EXPECT_EQ(watched.game().XSpeed, -50) << "a new game plays again";
-}
-
-TEST_F(PageReplay, AReplayPlaysOutToTheEndOfTheProgram) {
-    Page watched;
-    ASSERT_TRUE(watched.PlayReplay("call mnuExit_Click\ntick 5\n"));
-    Watch(watched);
-    EXPECT_TRUE(watched.Ended());
-    EXPECT_FALSE(watched.ReplayOver()) << "the end panel, not the replay's";
-    EXPECT_EQ(watched.Recording().find("dump"), std::string::npos) << "a program that ended has no dump";
-}
-
-TEST_F(PageReplay, ExitOrEscapeStopsAReplayWhereItIs) {
-    Page watched;
-    ASSERT_TRUE(watched.PlayReplay("keydown 39\ntick 1000\n"));
-    EXPECT_GT(watched.Advance(0), 0);
-    watched.HowToPlay();
-    EXPECT_EQ(watched.Box(), nullptr) << "the Help menu is off";
-    watched.Exit();
-    EXPECT_TRUE(watched.ReplayOver());
-    EXPECT_FALSE(watched.Ended());
-    EXPECT_EQ(watched.Advance(10'000), 0);
-}
-
-TEST_F(PageReplay, AScriptThatCannotBeReadLeavesTheGameAsItWas) {
-    Play(0, 3);
-    page.KeyDown(kKeyRight);
+TEST_F(PageTest, AScriptThatCannotBeReadSaysWhyInABox) {
+    page.Advance(0);
     EXPECT_FALSE(page.PlayReplay("tick 2\nkeydown 39\njump\n"));
-    EXPECT_FALSE(page.Replaying());
-    ASSERT_NE(page.Box(), nullptr);
-    EXPECT_EQ(page.Box()->title, "Replay");
+    EXPECT_FALSE(session().Replaying());
+    ASSERT_NE(session().Box(), nullptr);
+    EXPECT_EQ(session().Box()->title, "Replay");
     std::istringstream in("tick 2\nkeydown 39\njump\n");
     std::ostringstream out;
     std::ostringstream err;
     sim::RunScript(in, out, err);
-    EXPECT_EQ(page.Box()->text + "\n", err.str()) << "the simulator's own error";
-    EXPECT_EQ(XSpeed(), 0) << "the box took the keyboard";
-    page.CloseBox();
-    EXPECT_EQ(page.tickCount(), 3u);
+    EXPECT_EQ(session().Box()->text + "\n", err.str()) << "the simulator's own error";
+    session().CloseBox();
     EXPECT_EQ(page.Advance(1000), 1) << "the game goes on";
+}
+
+TEST_F(PageTest, AReplayTooLargeToBeASessionIsRefusedWithABox) {
+    page.Advance(0);
+    EXPECT_TRUE(page.AcceptsReplayOf(Page::kMostReplayBytes));
+    EXPECT_EQ(session().Box(), nullptr);
+    const std::string large = "# " + std::string(static_cast<std::size_t>(Page::kMostReplayBytes), 'x') + "\ntick 1\n";
+    EXPECT_FALSE(page.PlayReplay(large));
+    EXPECT_FALSE(session().Replaying());
+    ASSERT_NE(session().Box(), nullptr);
+    EXPECT_EQ(session().Box()->title, "Replay");
+    EXPECT_EQ(session().Box()->text,
+              "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
+    session().CloseBox();
+    EXPECT_EQ(session().tickCount(), 1u) << "the game as it was";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sim/RenderPng.h"
+#include "tools/sim/RenderPng.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "sim/SoundRecorder.h"
+#include "tools/sim/SoundRecorder.h"
 
 #include <ostream>
 

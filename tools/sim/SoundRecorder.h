@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "audio/GameSound.h"
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 namespace hopwick::sim {
 

@@ -1,11 +1,11 @@
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 #include <istream>
 #include <new>
 #include <ostream>
 
-#include "sim/Overloaded.h"
-#include "sim/Values.h"
+#include "script/Overloaded.h"
+#include "script/Values.h"
 
 namespace hopwick::sim {
 

@@ -1,10 +1,10 @@
-#include "sim/Values.h"
+#include "script/Values.h"
 
 #include <charconv>
 #include <limits>
 #include <optional>
 
-#include "scene/NumberText.h"
+#include "base/NumberText.h"
 
 namespace hopwick::sim {
 

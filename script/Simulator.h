@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/Game.h"
-#include "sim/Script.h"
+#include "script/Script.h"
 
 namespace hopwick::sim {
 

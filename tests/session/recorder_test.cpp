@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/Playback.h"
-#include "sim/Recorder.h"
-#include "sim/Simulator.h"
+#include "session/Playback.h"
+#include "session/Recorder.h"
+#include "script/Simulator.h"
 
 namespace hopwick::sim {
 namespace {

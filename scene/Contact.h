@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "scene/Convert.h"
+#include "base/Convert.h"
 #include "scene/Rect.h"
 #include "scene/SceneObject.h"
 

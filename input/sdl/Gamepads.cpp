@@ -1,4 +1,4 @@
-#include "input/Gamepads.h"
+#include "input/sdl/Gamepads.h"
 
 #include <SDL.h>
 

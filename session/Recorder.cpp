@@ -1,11 +1,11 @@
-#include "sim/Recorder.h"
+#include "session/Recorder.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 
-#include "sim/Simulator.h"
+#include "script/Simulator.h"
 
 namespace hopwick::sim {
 

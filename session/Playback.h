@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/Script.h"
+#include "script/Script.h"
 
 namespace hopwick::sim {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/Playback.h"
-#include "sim/Simulator.h"
+#include "session/Playback.h"
+#include "script/Simulator.h"
 
 namespace hopwick::sim {
 namespace {

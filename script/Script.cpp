@@ -1,11 +1,11 @@
-#include "sim/Script.h"
+#include "script/Script.h"
 
 #include <istream>
 #include <span>
 #include <vector>
 
-#include "sim/Overloaded.h"
-#include "sim/Values.h"
+#include "script/Overloaded.h"
+#include "script/Values.h"
 
 namespace hopwick::sim {
 

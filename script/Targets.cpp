@@ -1,12 +1,12 @@
-#include "sim/Targets.h"
+#include "script/Targets.h"
 
 #include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
 
-#include "sim/Overloaded.h"
-#include "sim/Values.h"
+#include "script/Overloaded.h"
+#include "script/Values.h"
 
 namespace hopwick::sim {
 

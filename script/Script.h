@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "game/Game.h"
-#include "sim/Targets.h"
-#include "sim/Values.h"  // ScriptError
+#include "script/Targets.h"
+#include "script/Values.h"  // ScriptError
 
 // The language of hopwick-sim's scripts: one command a line. Recordings are
 // scripts too, so every front end reads and writes them with this.

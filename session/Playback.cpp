@@ -1,4 +1,4 @@
-#include "sim/Playback.h"
+#include "session/Playback.h"
 
 #include <istream>
 #include <new>

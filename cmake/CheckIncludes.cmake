@@ -1,0 +1,76 @@
+# Fails when a file includes a header of a folder its own folder may not
+# depend on, so that each folder depends only on the folders below it and no
+# two folders include each other.
+#
+#   cmake -DLAYERS="base=;scene=base;game=scene;..." -DPLAIN="base;scene;..."
+#         -DFILES="..." -DROOT=<source dir> -P CheckIncludes.cmake
+#
+# LAYERS names each folder with the folders it uses directly; what those use
+# is allowed too. A folder in PLAIN is plain C++: besides the project's own
+# headers it includes only the standard library (a bare lower-case name such
+# as <cstdint>), never Qt, SDL or Emscripten.
+cmake_minimum_required(VERSION 3.25)
+set(folders)
+foreach(layer IN LISTS LAYERS)
+  string(REPLACE "=" ";" parts "${layer}")
+  list(GET parts 0 folder)
+  list(LENGTH parts count)
+  set(uses)
+  if(count GREATER 1)
+    list(GET parts 1 uses)
+    string(REPLACE "," ";" uses "${uses}")
+  endif()
+  list(APPEND folders ${folder})
+  set(allowed_${folder} ${folder})
+  foreach(used IN LISTS uses)
+    if(NOT DEFINED allowed_${used})
+      message(FATAL_ERROR "Folder ${folder} uses ${used}, which is not listed before it")
+    endif()
+    list(APPEND allowed_${folder} ${allowed_${used}})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed_${folder})
+endforeach()
+# Longest first, so that input/sdl is found before input.
+list(SORT folders COMPARE STRING ORDER DESCENDING)
+
+function(folder_of path out)
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/")
+      set(${out} ${folder} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+set(problems)
+foreach(file IN LISTS FILES)
+  file(RELATIVE_PATH shown ${ROOT} ${file})
+  folder_of("${shown}" own)
+  if(own STREQUAL "")
+    continue()
+  endif()
+  list(FIND PLAIN ${own} plain)
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    string(STRIP "${line}" line)
+    if(line MATCHES "include[ \t]*\"([^\"]+)\"")
+      folder_of("${CMAKE_MATCH_1}" used)
+      if(used STREQUAL "")
+        if(plain GREATER -1)
+          list(APPEND problems "${shown}: ${line} (not a folder of the project)")
+        endif()
+      elseif(NOT used IN_LIST allowed_${own})
+        list(APPEND problems "${shown}: ${line} (${own} may not use ${used})")
+      endif()
+    elseif(plain GREATER -1 AND NOT line MATCHES "include[ \t]*<[a-z_]+>")
+      list(APPEND problems "${shown}: ${line} (${own} is plain C++)")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Includes against the folders' order:\n  ${text}\n")
+endif()
