@@ -2,7 +2,10 @@
 
 namespace hopwick::audio {
 
-GameSound::GameSound(Mixer& mixer, const Game& game) : mixer_(mixer), detector_(game) { FollowLevel(game); }
+GameSound::GameSound(Mixer& mixer, const Game& game) : mixer_(mixer), detector_(game) {
+    mixer_.Reset();
+    FollowLevel(game);
+}
 
 Cues GameSound::Step(const Game& game, StepKind step) {
     const Cues cues = detector_.Step(game, step);

@@ -5,10 +5,11 @@
 
 namespace hopwick::audio {
 
-// The sound of one game, as a session plays it: call Step after every tick
-// and every input. The step's cues go to the mixer in that step, the music
-// follows the level, and once the game has ended only its end jingle is
-// heard. Holds for boxes, menus and pauses stay the session's.
+// The sound of one game, as a session plays it: made when the game starts
+// (it resets the mixer), then Step after every tick and every input. The
+// step's cues go to the mixer in that step, the music follows the level,
+// and once the game has ended only its end jingle is heard. Holds for
+// boxes, menus and pauses stay the session's.
 class GameSound {
 public:
     GameSound(Mixer& mixer, const Game& game);

@@ -42,6 +42,16 @@ void Mixer::Play(Cue cue) {
     voices_[voiceCount_++] = Voice{samples, 0, EndsTheGame(cue)};
 }
 
+void Mixer::Reset() {
+    voiceCount_ = 0;
+    tune_.reset();
+    music_ = nullptr;
+    musicAt_ = 0;
+    held_ = false;
+    finished_ = false;
+    limiter_ = Limiter();
+}
+
 void Mixer::SetTune(std::optional<Tune> tune) {
     if (tune == tune_ || finished_) return;
     tune_ = tune;

@@ -35,6 +35,10 @@ public:
     void Play(const Cues& cues);
     void Play(Cue cue);
 
+    // Silence and no tune, ready for a new game even after the end jingle;
+    // volumes and mute stay.
+    void Reset();
+
     // The tune to play: the one playing goes on, another starts from its
     // beginning, nothing stops the music.
     void SetTune(std::optional<Tune> tune);

@@ -124,6 +124,11 @@ TEST(Mixer, TheEndJinglePlaysThroughTheHoldAndThenAllIsSilent) {
         std::vector<std::int16_t> after(kSampleRate);
         mixer.Mix(after);
         EXPECT_TRUE(std::ranges::all_of(after, [](std::int16_t s) { return s == 0; })) << "silence after the end";
+
+        mixer.Reset();
+        mixer.Play(Cue::Jump);
+        mixer.Mix(after);
+        EXPECT_FALSE(std::ranges::all_of(after, [](std::int16_t s) { return s == 0; })) << "a new game is heard";
     }
 }
 
