@@ -18,22 +18,41 @@ class SimPlatform final : public Platform {
 public:
     explicit SimPlatform(std::ostream& out) : out_(out) {}
 
-    void ShowMessage(std::string_view title, std::string_view text) override {
-        out_ << MessageLine(title, text) << '\n' << std::flush;
-    }
+    void ShowMessage(std::string_view title, std::string_view text) override { Print(MessageLine(title, text)); }
 
     void EndProgram() override {
-        if (!ended_) out_ << kEndLine << '\n' << std::flush;
+        if (!ended_) Print(kEndLine);
         ended_ = true;
     }
 
     float WindowTop() const override { return top; }
 
+    // While holding, the lines wait for Release, so that an observer's lines
+    // about the same step can go first.
+    void Hold() { holding_ = true; }
+    void Release() {
+        out_ << held_ << std::flush;
+        held_.clear();
+        holding_ = false;
+    }
+
     float top = 0;
 
 private:
+    void Print(std::string_view line) {
+        if (holding_) {
+            held_.append(line).push_back('\n');
+        } else {
+            // A box or the end comes in the middle of a run of ticks, which
+            // may be stopped before it is over.
+            out_ << line << '\n' << std::flush;
+        }
+    }
+
     std::ostream& out_;
     bool ended_ = false;
+    bool holding_ = false;
+    std::string held_;
 };
 
 void PrintTarget(std::ostream& out, const Target& target, const Game& game, float windowTop) {
@@ -74,10 +93,28 @@ std::string MessageLine(std::string_view title, std::string_view text) {
     return "message " + QuoteText(title) + ' ' + QuoteText(text);
 }
 
-int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render) {
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render,
+              StepObserver* observer) {
     SimPlatform platform(out);
     Game game(platform);
     game.Form_Load();
+    if (observer != nullptr) observer->Started(game);
+    const auto observed = [&](const Input& input, bool tick) {
+        platform.Hold();
+        Apply(input, game, platform.top);
+        observer->Stepped(game, tick, out);
+        platform.Release();
+    };
+    // An observer sees every tick of a run on its own.
+    const auto apply = [&](const Input& input) {
+        if (observer == nullptr) {
+            Apply(input, game, platform.top);
+        } else if (const auto* run = std::get_if<Tick>(&input)) {
+            for (std::uint64_t n = run->count; n > 0 && !game.Ended(); --n) observed(Tick{}, true);
+        } else {
+            observed(input, false);
+        }
+    };
     ScriptReader reader(script);
     const auto fail = [&](std::string_view reason) {
         out.flush();
@@ -94,7 +131,7 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
             std::visit(Overloaded{
                            [&](const Input& input) {
                                out.flush();
-                               Apply(input, game, platform.top);
+                               apply(input);
                            },
                            [&](const Get& get) { PrintTarget(out, get.target, game, platform.top); },
                            [&](const Dump&) { PrintDump(out, game, platform.top); },

@@ -18,10 +18,21 @@ using RenderFunction = std::function<bool(const Game& game, const std::string& p
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 2;
 
+// Watches a run step by step: one tick, or one other input.
+class StepObserver {
+public:
+    virtual ~StepObserver() = default;
+    virtual void Started(const Game& game) = 0;
+    // After each step, before the boxes the step opened are printed: what
+    // it writes to `out` comes first.
+    virtual void Stepped(const Game& game, bool tick, std::ostream& out) = 0;
+};
+
 // Runs the commands of `script` against a freshly started game: results and
 // events go to `out`, the one error that stops a run to `err`. Without a
 // `render` function the render command is an error. Returns the exit status.
-int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render = {});
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RenderFunction& render = {},
+              StepObserver* observer = nullptr);
 
 // Gives `input` to the game as the simulator does: a run of ticks stops when
 // the program ends. `windowTop` is the window top the game reads.

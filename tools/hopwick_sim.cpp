@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
+#include "audio/Wav.h"
 #include "script/Simulator.h"
+#include "tools/sim/SoundRecorder.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
 #include "tools/sim/RenderPng.h"
@@ -16,23 +19,43 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: hopwick-sim [FILE | -]\n"
+    "Usage: hopwick-sim [--sounds] [--wav WAV] [FILE | -]\n"
     "Run Hopwick without a window, from the commands in FILE, or in standard\n"
     "input when FILE is - or not given. man hopwick-sim describes the commands.\n"
     "\n"
+    "  --sounds   print a line \"sound NAME\" for each sound where it happens\n"
+    "  --wav WAV  write the script's whole sound, effects and music, to WAV\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "  --         end of the options: the next argument is FILE, even if it\n"
     "             starts with -\n";
 
-int Run(std::istream& script) {
+struct SoundOptions {
+    bool print = false;
+    const char* wav = nullptr;
+};
+
+bool WriteWav(const char* path, const hopwick::audio::Samples& samples) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    const std::string bytes = hopwick::audio::WavBytes(samples);
+    if (file && file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush()) return true;
+    std::cerr << "hopwick-sim: cannot write " << path << ": " << std::strerror(errno) << '\n';
+    return false;
+}
+
+int Run(std::istream& script, const SoundOptions& sounds) {
     hopwick::sim::RenderFunction render;
 #ifdef HOPWICK_HAVE_PAINTER
     render = [](const hopwick::Game& game, const std::string& path, std::string& error) {
         return hopwick::RenderPng(game, path, error);
     };
 #endif
-    const int status = hopwick::sim::RunScript(script, std::cout, std::cerr, render);
+    std::optional<hopwick::sim::SoundRecorder> recorder;
+    if (sounds.print || sounds.wav != nullptr) recorder.emplace(sounds.print, sounds.wav != nullptr);
+    int status = hopwick::sim::RunScript(script, std::cout, std::cerr, render, recorder ? &*recorder : nullptr);
+    if (status == hopwick::sim::kExitOk && sounds.wav != nullptr && !WriteWav(sounds.wav, recorder->Finish())) {
+        status = hopwick::sim::kExitError;
+    }
     // Whoever reads the output must not take a cut-off one for the whole.
     if (!std::cout.flush()) {
         std::cerr << "hopwick-sim: cannot write standard output\n";
@@ -46,7 +69,7 @@ int UsageError(std::string_view problem) {
     return hopwick::sim::kExitError;
 }
 
-int RunFile(const char* path) {
+int RunFile(const char* path, const SoundOptions& sounds) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         std::cerr << "hopwick-sim: cannot read " << path << ": it is a directory\n";
@@ -57,7 +80,7 @@ int RunFile(const char* path) {
         std::cerr << "hopwick-sim: cannot open " << path << ": " << std::strerror(errno) << '\n';
         return hopwick::sim::kExitError;
     }
-    return Run(file);
+    return Run(file, sounds);
 }
 
 }  // namespace
@@ -68,6 +91,7 @@ int main(int argc, char** argv) {
     bool help = false;
     bool version = false;
     bool options = true;
+    SoundOptions sounds;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (options && argument == "--") {
@@ -76,6 +100,11 @@ int main(int argc, char** argv) {
             help = true;
         } else if (options && argument == "--version") {
             version = true;
+        } else if (options && argument == "--sounds") {
+            sounds.print = true;
+        } else if (options && argument == "--wav") {
+            if (i + 1 == argc || *argv[i + 1] == '\0') return UsageError("--wav needs a file name");
+            sounds.wav = argv[++i];
         } else if (options && argument.size() > 1 && argument.starts_with('-')) {
             return UsageError("unknown option '" + std::string(argument) + "'");
         } else if (script != nullptr) {
@@ -92,6 +121,6 @@ int main(int argc, char** argv) {
         std::cout << "hopwick-sim " HOPWICK_VERSION "\n";
         return hopwick::sim::kExitOk;
     }
-    if (script == nullptr || std::string_view(script) == "-") return Run(std::cin);
-    return RunFile(script);
+    if (script == nullptr || std::string_view(script) == "-") return Run(std::cin, sounds);
+    return RunFile(script, sounds);
 }

@@ -2,11 +2,18 @@
 #   standard output  with NAME.out (required),
 #   standard error   with NAME.err (empty when there is no such file),
 #   the exit status  with 2 when NAME.err exists, else 0.
+# With VARIANT set to an option's name, such as `sounds`, it runs
+# `SIM --VARIANT NAME.sim` and compares with NAME.VARIANT.out and .err.
 # What the run printed is kept in ACTUAL_DIR for a look or a copy.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(name ${SCRIPT} NAME_WLE)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
+set(options)
+if(VARIANT)
+  set(options --${VARIANT})
+  string(APPEND name .${VARIANT})
+endif()
 set(expected_out_file ${dir}/${name}.out)
 set(expected_err_file ${dir}/${name}.err)
 
@@ -23,7 +30,7 @@ endif()
 
 file(MAKE_DIRECTORY ${ACTUAL_DIR})
 execute_process(
-  COMMAND ${LAUNCHER} ${SIM} ${SCRIPT}
+  COMMAND ${LAUNCHER} ${SIM} ${options} ${SCRIPT}
   WORKING_DIRECTORY ${ACTUAL_DIR}
   OUTPUT_VARIABLE actual_out
   ERROR_VARIABLE actual_err

@@ -1,0 +1,50 @@
+// hopwick-sounds [DIR]: prints each effect and tune with its length in
+// samples and its checksum, the lines the tests pin natively and under
+// Node; with DIR, writes each to DIR/NAME.wav as well, to listen to or to
+// look at.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "audio/Sounds.h"
+#include "audio/Wav.h"
+
+namespace {
+
+using namespace hopwick::audio;
+
+bool Report(std::string_view name, const Samples& samples, const char* dir) {
+    std::printf("%.*s %zu %016" PRIx64 "\n", static_cast<int>(name.size()), name.data(), samples.size(),
+                Checksum(samples));
+    if (dir == nullptr) return true;
+    const std::string path = std::string(dir) + "/" + std::string(name) + ".wav";
+    const std::string bytes = WavBytes(samples);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file && file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush()) return true;
+    std::fprintf(stderr, "hopwick-sounds: cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "Usage: hopwick-sounds [DIR]\n");
+        return 2;
+    }
+    const char* dir = argc == 2 ? argv[1] : nullptr;
+    SoundBank bank;
+    bank.RenderAll();
+    bool ok = true;
+    for (std::size_t i = 0; i < kCueCount; ++i) {
+        const auto cue = static_cast<Cue>(i);
+        ok = Report(CueName(cue), *bank.Effect(cue), dir) && ok;
+    }
+    for (std::size_t i = 0; i < kTuneCount; ++i) {
+        const auto tune = static_cast<Tune>(i);
+        ok = Report(std::string("tune-") + std::string(TuneName(tune)), *bank.Music(tune), dir) && ok;
+    }
+    return ok ? 0 : 1;
+}
