@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     }
 
     window.SetWindowTopFollowsScreen(options.windowTopFollowsScreen);
+    window.EnableSound();
     window.PlaceOnScreen();
     window.show();
     const int status = QApplication::exec();

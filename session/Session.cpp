@@ -50,6 +50,12 @@ void Session::NewGame() {
     Settle();
 }
 
+void Session::AddFeature(SessionFeature& feature) {
+    features_.push_back(&feature);
+    feature.GameStarted(*game_);
+    feature.HeldChanged(!Ticking());
+}
+
 bool Session::Ticking() const { return Playing() && !Held() && !ReplayOver(); }
 
 int Session::Advance(std::int64_t nowNs) {

@@ -158,7 +158,8 @@ public:
     // its last frame stays until a new game.
     bool ReplayOver() const;
 
-    void AddFeature(SessionFeature& feature) { features_.push_back(&feature); }
+    // A feature added while a game is under way hears of it at once.
+    void AddFeature(SessionFeature& feature);
 
 private:
     // Platform.

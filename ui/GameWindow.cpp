@@ -22,6 +22,7 @@
 #include "script/Simulator.h"
 #include "ui/FrameClock.h"
 #include "ui/Surface.h"
+#include "ui/WindowSound.h"
 
 namespace hopwick {
 
@@ -53,6 +54,9 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// How long a note such as "Sound off" stays over the game.
+constexpr int kNoteMilliseconds = 1500;
 
 // Wide enough for a window manager to show a box's whole title.
 constexpr int kLeastBoxWidth = 220;
@@ -128,10 +132,39 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
         connect(&padTimer_, &QTimer::timeout, this, &GameWindow::ReadPads);
         padTimer_.start(kPadReadMs);
     }
+    note_ = new QLabel(surface_);
+    note_->setObjectName(QStringLiteral("note"));
+    note_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px 8px; }"));
+    note_->hide();
+    noteTimer_.setSingleShot(true);
+    connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
     SyncWindow();
 }
 
 GameWindow::~GameWindow() = default;
+
+void GameWindow::EnableSound() {
+    if (!sound_) sound_ = std::make_unique<WindowSound>(session_);
+}
+
+bool GameWindow::soundMuted() const { return sound_ != nullptr && sound_->muted(); }
+
+void GameWindow::ToggleMute() {
+    if (!sound_) return;
+    sound_->SetMuted(!sound_->muted());
+    ShowNote(sound_->muted() ? QStringLiteral("Sound off") : QStringLiteral("Sound on"));
+}
+
+// A word at the top right of the play area for a moment, outside the game's
+// scene.
+void GameWindow::ShowNote(const QString& text) {
+    note_->setText(text);
+    note_->adjustSize();
+    note_->move(surface_->width() - note_->width() - 8, 8);
+    note_->show();
+    note_->raise();
+    noteTimer_.start(kNoteMilliseconds);
+}
 
 // A menu of the menu bar holds the game while it is open.
 QMenu* GameWindow::AddMenu(const QString& title, const char* name) {
@@ -324,6 +357,11 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) {
         Escape();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_M && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) ToggleMute();
         event->accept();
         return;
     }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "input/sdl/Gamepads.h"
@@ -13,12 +14,14 @@
 #include "ui/FrameClock.h"
 #include "ui/Render.h"
 
+class QLabel;
 class QMenu;
 class QMessageBox;
 
 namespace hopwick {
 
 class Surface;
+class WindowSound;
 
 // The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
 int VirtualKey(int qtKey);
@@ -65,6 +68,11 @@ public:
     void PlayReplay(sim::Playback playback, double speed);
     bool replayOver() const { return session_.ReplayOver() || (session_.Replaying() && ended()); }
 
+    // Plays the game's sound from now on, through the sound device; M
+    // mutes it and brings it back.
+    void EnableSound();
+    bool soundMuted() const;
+
     // Opens near the top of the screen, where the lifts have the whole play
     // area to rise through, showing the surface at its own size where the
     // screen has room, else as large as fits.
@@ -108,6 +116,8 @@ private:
     QMenu* AddMenu(const QString& title, const char* name);
     void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
     void Escape();
+    void ToggleMute();
+    void ShowNote(const QString& text);
     std::int64_t Now() const;
     void OnWake();
     void OnFrame(std::int64_t lateNs);
@@ -137,6 +147,10 @@ private:
     QPointer<QMessageBox> box_;
     std::uint64_t boxShown_ = 0;  // the session's box serial the window shows
     int menusOpen_ = 0;
+
+    std::unique_ptr<WindowSound> sound_;
+    QLabel* note_ = nullptr;  // a word over the game for a moment (sound on or off)
+    QTimer noteTimer_;
 
     Gamepads pads_;
     QTimer padTimer_;

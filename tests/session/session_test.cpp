@@ -461,8 +461,8 @@ TEST_F(SessionTest, FeaturesSeeEveryInputAndEveryHold) {
     session.NewGame();
     EXPECT_EQ(watcher.before, 6);  // three ticks, the key, the call, the key let go under the box
     EXPECT_EQ(watcher.after, 6);
-    EXPECT_EQ(watcher.started, 1);
-    EXPECT_EQ(watcher.holds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watcher.started, 2) << "the game under way when it was added, and the new one";
+    EXPECT_EQ(watcher.holds, (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace

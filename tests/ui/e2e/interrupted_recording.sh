@@ -15,7 +15,8 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 mkdir -m 700 runtime
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+# Only silence matters here: SDL's dummy device, which never fails.
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
 
 x_pid=

@@ -1,0 +1,26 @@
+#include "session/SessionSound.h"
+
+#include <variant>
+
+namespace hopwick {
+
+void SessionSound::SetMuted(bool muted) {
+    muted_ = muted;
+    withMixer_([muted](audio::Mixer& mixer) { mixer.SetMuted(muted); });
+}
+
+void SessionSound::GameStarted(const Game& game) {
+    withMixer_([&](audio::Mixer& mixer) { sound_.emplace(mixer, game); });
+}
+
+void SessionSound::AfterInput(const sim::Input& input, const Game& game) {
+    if (!sound_) return;
+    const audio::StepKind kind = std::holds_alternative<sim::Tick>(input) ? audio::StepKind::Tick : audio::StepKind::Input;
+    withMixer_([&](audio::Mixer&) { sound_->Step(game, kind); });
+}
+
+void SessionSound::HeldChanged(bool held) {
+    withMixer_([held](audio::Mixer& mixer) { mixer.SetHeld(held); });
+}
+
+}  // namespace hopwick
