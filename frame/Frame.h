@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "scene/Sizes.h"
 
 // What one frame shows, composed once in plain C++ and turned into pixels by
 // each front end (the Qt painter, a browser's canvas). Everything about the
@@ -14,10 +15,13 @@
 // a front end only rasterises the operations in turn.
 namespace hopwick {
 
-// The drawing surface: 19080 x 5520 twips at 15 twips to a pixel.
+// The drawing surface in pixels, at 15 twips to a pixel.
 inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kSurfaceWidth = 1272;
-inline constexpr int kSurfaceHeight = 368;
+inline constexpr int kSurfaceWidth = static_cast<int>(sizes::kSurface.width) / kTwipsPerPixel;
+inline constexpr int kSurfaceHeight = static_cast<int>(sizes::kSurface.height) / kTwipsPerPixel;
+static_assert(kSurfaceWidth * kTwipsPerPixel == sizes::kSurface.width &&
+              kSurfaceHeight * kTwipsPerPixel == sizes::kSurface.height,
+              "the surface is whole pixels");
 
 // The labels' face, for every size and weight. Its bold digits at 24 pixels
 // (18 pt) are 80 pixels for six, 9 to spare in the score's 89-pixel box, and

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/KeyCodes.h"
 #include "game/Platform.h"
 #include "scene/Contact.h"
 #include "scene/Palette.h"
@@ -28,8 +29,6 @@ struct Form1Attributes {
     float ScaleHeight = sizes::kSurface.height;
 };
 
-// Virtual-key codes the game reacts to.
-enum KeyCode : int { kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39 };
 
 // The player is small, big, or big with fire power. The form is kept in the
 // player's size and the fireball's colour, nowhere else.

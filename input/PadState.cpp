@@ -1,6 +1,6 @@
 #include "input/PadState.h"
 
-#include "game/Game.h"
+#include "game/KeyCodes.h"
 
 namespace hopwick {
 

@@ -7,24 +7,6 @@
 
 namespace hopwick {
 
-struct IntRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-
-    bool Empty() const { return right <= left || bottom <= top; }
-    friend bool operator==(const IntRect&, const IntRect&) = default;
-};
-
-// The object's rectangle in whole twips; edges are summed in double
-// precision before rounding.
-IntRect ObjectRect(const SceneObject& object);
-
-// True when the two rectangles share positive area. Touching edges and empty
-// rectangles do not overlap; visibility plays no part.
-bool Overlaps(const IntRect& a, const IntRect& b);
-
 namespace detail {
 
 // Along one axis: both spans are longer than zero once rounded, and they
@@ -39,7 +21,10 @@ inline bool SpansOverlap(float aStart, float aLength, float bStart, float bLengt
 
 }  // namespace detail
 
-// Overlaps(ObjectRect(a), ObjectRect(b)), one axis at a time. The tick makes
+// True when the two objects' rectangles, in whole twips with each edge
+// summed in double precision before rounding, share positive area; touching
+// edges and empty rectangles do not overlap, visibility plays no part. One
+// axis at a time: the tick makes
 // some fifty of these, most between objects that are apart left to right,
 // so the top and bottom edges are seldom rounded at all.
 inline bool Overlaps(const SceneObject& a, const SceneObject& b) {

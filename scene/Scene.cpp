@@ -152,15 +152,4 @@ Scene::DrawList Scene::DrawOrder() { return CollectDrawOrder<Scene, DrawList>(*t
 
 Scene::ConstDrawList Scene::DrawOrder() const { return CollectDrawOrder<const Scene, ConstDrawList>(*this); }
 
-SceneObject* Scene::Find(std::string_view name, int index) {
-    for (SceneObject* object : DrawOrder()) {
-        if (object->Name == name && object->Index == index) return object;
-    }
-    return nullptr;
-}
-
-const SceneObject* Scene::Find(std::string_view name, int index) const {
-    return const_cast<Scene*>(this)->Find(name, index);
-}
-
 }  // namespace hopwick

@@ -42,9 +42,6 @@ struct Scene {
     DrawList DrawOrder();
     ConstDrawList DrawOrder() const;
 
-    // Look an object up by name and array index (-1 for single objects).
-    SceneObject* Find(std::string_view name, int index = -1);
-    const SceneObject* Find(std::string_view name, int index = -1) const;
 };
 
 }  // namespace hopwick

@@ -10,6 +10,7 @@
 #include "support/GameTest.h"
 #include "base/Convert.h"
 #include "scene/Rect.h"
+#include "support/SceneLookup.h"
 
 namespace hopwick::test {
 namespace {
@@ -96,7 +97,7 @@ TEST(CatalogueTest, DesignLayoutInDrawOrder) {
         const SceneObject& o = *order[i];
         EXPECT_EQ(o.Name, row.name);
         EXPECT_EQ(o.Index, row.index);
-        EXPECT_EQ(scene.Find(row.name, row.index), &o);
+        EXPECT_EQ(test::FindObject(scene, row.name, row.index), &o);
         EXPECT_EQ(o.Kind, row.kind);
         EXPECT_EQ(o.Left, row.left);
         EXPECT_EQ(o.Top, row.top);
@@ -153,7 +154,7 @@ TEST_F(GameTest, WindowStartsAtLevel11) {
 struct RectCase {
     const char* what;
     float left, top, width, height;
-    IntRect expected;
+    test::IntRect expected;
 };
 
 TEST(ObjectRectTest, RoundsEachEdgeHalvesToEvenAndSaturates) {
@@ -172,7 +173,7 @@ TEST(ObjectRectTest, RoundsEachEdgeHalvesToEvenAndSaturates) {
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const IntRect r = ObjectRect(Box(c.left, c.top, c.width, c.height));
+        const test::IntRect r = test::ObjectRect(Box(c.left, c.top, c.width, c.height));
         EXPECT_EQ(r.left, c.expected.left);
         EXPECT_EQ(r.top, c.expected.top);
         EXPECT_EQ(r.right, c.expected.right);
@@ -216,7 +217,7 @@ TEST(OverlapsTest, PositiveAreaOnly) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Overlaps(c.a, c.b), c.overlaps);
         EXPECT_EQ(Overlaps(c.b, c.a), c.overlaps) << "swapped";
-        EXPECT_EQ(Overlaps(ObjectRect(c.a), ObjectRect(c.b)), c.overlaps) << "integer rectangles";
+        EXPECT_EQ(test::Overlaps(test::ObjectRect(c.a), test::ObjectRect(c.b)), c.overlaps) << "integer rectangles";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "PrintFrame.h"
 #include "frame/Frame.h"
 #include "support/GameTest.h"
+#include "support/SceneLookup.h"
 
 namespace hopwick {
 
@@ -24,7 +25,7 @@ protected:
 
     // The operations of the object at one place in the draw order.
     std::vector<DrawOp> OpsOf(std::string_view name, int index = -1) {
-        const SceneObject* object = game.scene.Find(name, index);
+        const SceneObject* object = test::FindObject(game.scene, name, index);
         const Scene::ConstDrawList order = std::as_const(game.scene).DrawOrder();
         const auto place = std::find(order.begin(), order.end(), object) - order.begin();
         std::vector<DrawOp> ops;
@@ -36,7 +37,7 @@ protected:
 
     // Puts an object in a clear patch of sky: pixels (400, 100) onwards.
     SceneObject& InSky(std::string_view name, int index = -1) {
-        SceneObject& object = *game.scene.Find(name, index);
+        SceneObject& object = *test::FindObject(game.scene, name, index);
         object.Left = 6000;
         object.Top = 1500;
         object.Visible = true;

@@ -6,6 +6,8 @@
 
 cmake_policy(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/SameFiles.cmake)
+
 function(fail text)
   message(FATAL_ERROR "${text}")
 endfunction()
@@ -63,15 +65,7 @@ execute_process(COMMAND ${DPKG_DEB} --contents ${debs}
                 OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" files "${listing}")
 list(TRANSFORM files REPLACE "^\\./usr/(.*)\n$" "\\1")
-set(missing ${EXPECTED})
-list(REMOVE_ITEM missing ${files})
-set(extra ${files})
-list(REMOVE_ITEM extra ${EXPECTED})
-if(missing OR extra)
-  list(JOIN missing "\n  " missing)
-  list(JOIN extra "\n  " extra)
-  fail("package contents differ\nmissing:\n  ${missing}\nunexpected:\n  ${extra}")
-endif()
+expect_same_files("package contents differ" "${EXPECTED}" "${files}")
 
 # The changelog's newest entry is the release being packed.
 file(STRINGS ${CHANGELOG} newest LIMIT_COUNT 1)

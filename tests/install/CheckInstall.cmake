@@ -4,6 +4,8 @@
 
 cmake_policy(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/SameFiles.cmake)
+
 function(fail text)
   message(FATAL_ERROR "${text}")
 endfunction()
@@ -16,15 +18,7 @@ if(NOT result EQUAL 0)
 endif()
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
-set(missing ${EXPECTED})
-list(REMOVE_ITEM missing ${installed})
-set(extra ${installed})
-list(REMOVE_ITEM extra ${EXPECTED})
-if(missing OR extra)
-  list(JOIN missing "\n  " missing)
-  list(JOIN extra "\n  " extra)
-  fail("installed tree differs from what a player needs\nmissing:\n  ${missing}\nunexpected:\n  ${extra}")
-endif()
+expect_same_files("installed tree differs from what a player needs" "${EXPECTED}" "${installed}")
 
 # PNG: the width and height are the two 32-bit words after the IHDR tag.
 foreach(size ${ICON_SIZES})

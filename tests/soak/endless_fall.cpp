@@ -16,6 +16,7 @@
 #include "game/Game.h"
 #include "scene/Rect.h"
 #include "support/RecordingPlatform.h"
+#include "support/SceneLookup.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
                 if (!std::isfinite(value)) return Fail(tick, std::string(object->Name) + " left the finite numbers");
             }
         }
-        if (tick > kFarBelow && hopwick::ObjectRect(tovik).top != kFar) {
+        if (tick > kFarBelow && hopwick::test::ObjectRect(tovik).top != kFar) {
             return Fail(tick, "the player's top edge does not saturate");
         }
         if (game.Ended() || !platform.events.empty() || game.LivesLeft() != 3 || game.CurrentLevel() != 1 ||

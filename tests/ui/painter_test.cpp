@@ -12,6 +12,7 @@
 #include "tools/sim/RenderPng.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Render.h"
+#include "support/SceneLookup.h"
 
 namespace hopwick {
 namespace {
@@ -78,7 +79,7 @@ TEST(PainterOrder, AnObjectEarlierInDrawOrderCoversALaterOne) {
         test::RecordingPlatform platform;
         Game game(platform);
         game.Form_Load();
-        for (SceneObject* object : {game.scene.Find(c.upper, c.upperIndex), game.scene.Find(c.lower, c.lowerIndex)}) {
+        for (SceneObject* object : {test::FindObject(game.scene, c.upper, c.upperIndex), test::FindObject(game.scene, c.lower, c.lowerIndex)}) {
             ASSERT_NE(object, nullptr);
             object->Left = kSkyLeft;
             object->Top = kSkyTop;

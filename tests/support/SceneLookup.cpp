@@ -1,8 +1,19 @@
-#include "scene/Rect.h"
+#include "support/SceneLookup.h"
 
 #include "base/Convert.h"
 
-namespace hopwick {
+namespace hopwick::test {
+
+SceneObject* FindObject(Scene& scene, std::string_view name, int index) {
+    for (SceneObject* object : scene.DrawOrder()) {
+        if (object->Name == name && object->Index == index) return object;
+    }
+    return nullptr;
+}
+
+const SceneObject* FindObject(const Scene& scene, std::string_view name, int index) {
+    return FindObject(const_cast<Scene&>(scene), name, index);
+}
 
 IntRect ObjectRect(const SceneObject& object) {
     return IntRect{
@@ -18,4 +29,4 @@ bool Overlaps(const IntRect& a, const IntRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-}  // namespace hopwick
+}  // namespace hopwick::test
