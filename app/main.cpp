@@ -12,6 +12,7 @@
 #include "app/SessionFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
+#include "ui/SettingsFile.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
     switch (line->action) {
     case hopwick::CommandLine::Action::ShowHelp: std::cout << hopwick::Usage(); return 0;
     case hopwick::CommandLine::Action::ShowVersion: std::cout << "hopwick " HOPWICK_VERSION "\n"; return 0;
+    case hopwick::CommandLine::Action::ResetSettings: {
+        std::string message;
+        const bool removed = hopwick::RemoveSettings(hopwick::SettingsPath(), message);
+        (removed ? std::cout : std::cerr) << "hopwick: " << message << '\n';
+        return removed ? 0 : hopwick::kExitCannot;
+    }
     case hopwick::CommandLine::Action::Play: break;
     }
     const hopwick::SessionOptions& options = line->session;
@@ -76,6 +83,15 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(AppIcon());
 
     hopwick::GameWindow window;
+    // A damaged file is told once and left as it is until the player
+    // changes a setting.
+    const std::string settingsPath = hopwick::SettingsPath();
+    std::string warning;
+    const hopwick::Settings settings = hopwick::LoadSettings(settingsPath, warning);
+    if (!warning.empty()) std::cerr << "hopwick: " << warning << '\n';
+    window.UseSettings(settings, [&settingsPath](const hopwick::Settings& changed, std::string& fault) {
+        return hopwick::SaveSettings(settingsPath, changed, fault);
+    });
 
     std::optional<hopwick::sim::Recorder> recorder;
     QTimer flush;
@@ -92,7 +108,8 @@ int main(int argc, char** argv) {
     }
 
     window.PlaceOnScreen();
-    window.show();
+    if (settings.startFullScreen && !playback) window.showFullScreen();
+    else window.show();
     const int status = QApplication::exec();
 
     if (recorder) {

@@ -31,16 +31,22 @@ public:
     // Paints a new frame now: only the view, the bars stay as they are.
     void ShowFrame();
 
+    // While paused the frame is dimmed under "Paused" and `hint` (how to
+    // play on), drawn over the scene, not in it; an empty hint for none.
+    void SetPausedHint(const QString& hint);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QSize DeviceSize() const;
     QRect ViewRect(const ViewPlacement& view) const;
+    void DrawPaused(QPainter& painter, const ViewPlacement& view) const;
 
     std::function<const Frame&()> compose_;
     ScenePainter& painter_;
     int visibleWidth_ = kSurfaceWidth;
+    QString pausedHint_;
 };
 
 }  // namespace hopwick
