@@ -172,6 +172,18 @@ const std::vector<Field>& Fields() {
     return fields;
 }
 
+// No pad button serves two actions.
+bool PadButtonsClash(const PadButtons& pad) {
+    std::vector<PadControl> seen;
+    for (const auto* controls : {&pad.jump, &pad.fire, &pad.pause}) {
+        for (const PadControl control : *controls) {
+            if (std::find(seen.begin(), seen.end(), control) != seen.end()) return true;
+            seen.push_back(control);
+        }
+    }
+    return false;
+}
+
 // No key serves two actions.
 bool KeysClash(const Settings& settings) {
     std::vector<std::string> seen;
@@ -250,6 +262,26 @@ void Settings::ClearSecondKey(Action action) {
     if (bound.size() > 1) bound.resize(1);
 }
 
+bool Settings::BindPadButton(Action action, PadControl control, std::string& refusal) {
+    const std::pair<Action, std::vector<PadControl>*> lists[] = {
+        {Action::Jump, &pad.jump}, {Action::Fire, &pad.fire}, {Action::Pause, &pad.pause}};
+    std::vector<PadControl>* chosen = nullptr;
+    for (const auto& [owner, controls] : lists) {
+        if (owner == action) {
+            chosen = controls;
+        } else if (std::find(controls->begin(), controls->end(), control) != controls->end()) {
+            refusal = std::string(PadControlName(control)) + " already does " + std::string(ActionName(owner)) + ".";
+            return false;
+        }
+    }
+    if (chosen == nullptr) {
+        refusal = "Only jump, fire and pause have pad buttons.";
+        return false;
+    }
+    *chosen = {control};
+    return true;
+}
+
 Settings ParseSettings(std::string_view text, std::string& problem) {
     Settings settings;
     int faults = 0;
@@ -278,8 +310,11 @@ Settings ParseSettings(std::string_view text, std::string& problem) {
     }
     if (KeysClash(settings)) {
         settings.keys = Settings{}.keys;
-        fault(0, "one key for two actions");
-        if (faults == 1) problem = "one key for two actions";
+        if (faults++ == 0) problem = "one key for two actions";
+    }
+    if (PadButtonsClash(settings.pad)) {
+        settings.pad = PadButtons{};
+        if (faults++ == 0) problem = "one pad button for two actions";
     }
     if (faults > 1) problem += " (and " + std::to_string(faults - 1) + " more)";
     return settings;

@@ -57,6 +57,9 @@ struct Settings {
     bool BindKey(Action action, int slot, std::string_view key, std::string& refusal);
     // Empties slot 1; the first key of an action stays.
     void ClearSecondKey(Action action);
+    // Makes `control` the one pad button for jump, fire or pause; one that
+    // another of them has is refused, with why in `refusal`.
+    bool BindPadButton(Action action, PadControl control, std::string& refusal);
 };
 
 // Reads a settings file's text. What is wrong (a line that cannot be read,

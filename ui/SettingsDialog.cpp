@@ -134,10 +134,6 @@ SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(cons
         keyGrid->addWidget(clear, i, 3);
         connect(clear, &QPushButton::clicked, this, [this, action] { Change([action](Settings& s) { s.ClearSecondKey(action); }); });
     }
-    refusal_ = new QLabel;
-    refusal_->setObjectName(QStringLiteral("refusal"));
-    refusal_->setWordWrap(true);
-    keyGrid->addWidget(refusal_, kActionCount, 0, 1, 4);
     layout->addWidget(keys);
 
     auto* pad = new QGroupBox(tr("Gamepad buttons"));
@@ -150,13 +146,24 @@ SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(cons
         padForm->addRow(tr(padLabels[i]), combo);
         padButtons_[i] = combo;
         connect(combo, &QComboBox::activated, this, [this, i](int index) {
-            Change([i, index](Settings& s) {
-                std::vector<PadControl>* which[] = {&s.pad.jump, &s.pad.fire, &s.pad.pause};
-                *which[i] = {kPadChoices[index]};
-            });
+            constexpr Action kPadActions[] = {Action::Jump, Action::Fire, Action::Pause};
+            Settings next = settings_;
+            std::string refusal;
+            if (!next.BindPadButton(kPadActions[i], kPadChoices[index], refusal)) {
+                refusal_->setText(QString::fromStdString(refusal));
+                ShowAll();
+                return;
+            }
+            refusal_->clear();
+            Change([&next](Settings& s) { s = next; });
         });
     }
     layout->addWidget(pad);
+    // Why a key or a button was refused.
+    refusal_ = new QLabel;
+    refusal_->setObjectName(QStringLiteral("refusal"));
+    refusal_->setWordWrap(true);
+    layout->addWidget(refusal_);
 
     auto* other = new QGroupBox(tr("Play"));
     auto* form = new QFormLayout(other);

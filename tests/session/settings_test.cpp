@@ -56,6 +56,7 @@ TEST(Settings, WhatIsWrongKeepsItsDefaultAndIsToldInOneLine) {
         {"speed = 50\nmute = maybe\nleft = Escape\n", "line 2: 'maybe' is not a value of mute (and 1 more)"},
         {"speed = 50\njump = Left\n", "one key for two actions"},
         {"speed = 50\nfire = Nope\n", "line 2: 'Nope' is not a value of fire"},
+        {"speed = 50\npad-jump = West\n", "one pad button for two actions"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -95,6 +96,10 @@ TEST(Settings, AKeyIsRefusedWhenTakenReservedOrUnknown) {
     }
     Settings settings;
     std::string refusal;
+    EXPECT_FALSE(settings.BindPadButton(Action::Pause, PadControl::West, refusal));
+    EXPECT_EQ(refusal, "West already does fire.");
+    EXPECT_TRUE(settings.BindPadButton(Action::Pause, PadControl::North, refusal));
+    EXPECT_EQ(settings.pad.pause, std::vector<PadControl>{PadControl::North});
     ASSERT_TRUE(settings.BindKey(Action::Jump, 0, "W", refusal));
     EXPECT_EQ(settings.ActionFor("W"), Action::Jump);
     EXPECT_EQ(settings.ActionFor("Up"), std::nullopt) << "W took the first key's place";
