@@ -677,10 +677,10 @@
     // change, at most once a second.
     announce(now) {
       if (now - this.statusAt < STATUS_MS) return;
+      this.statusAt = now;
       const status = this.module.UTF8ToString(this.module._hw_status());
       if (status === this.statusShown) return;
       this.statusShown = status;
-      this.statusAt = now;
       $('status').textContent = status;
     }
 
@@ -919,7 +919,8 @@
       try {
         localStorage.setItem(SETTINGS_STORAGE, this.module.UTF8ToString(this.module._hw_settings()));
       } catch (error) {
-        this.note = 'This browser cannot keep the settings (its storage is blocked or full): they last until the page is closed.';
+        // One note, the first.
+        this.note ||= 'This browser cannot keep the settings (its storage is blocked or full): they last until the page is closed.';
       }
     }
 

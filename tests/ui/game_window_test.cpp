@@ -18,6 +18,7 @@
 #include "WindowTestSupport.h"
 #include "support/Games.h"
 #include "ui/GameWindow.h"
+#include "ui/SettingsDialog.h"
 
 namespace hopwick {
 namespace {
@@ -611,6 +612,53 @@ TEST(GameWindowTest, AChosenKeyPlaysAndTheOldOneNoLonger) {
     EXPECT_EQ(form.game().XSpeed, 50);
     ReleaseKey(form, Qt::Key_D);
     EXPECT_EQ(form.game().XSpeed, 0);
+}
+
+// The dialog by keyboard alone: Space on a key's button, then the key; a
+// key another action has is refused, with why.
+TEST(SettingsDialogTest, TakesAKeyByKeyboardAndRefusesOneTaken) {
+    Settings changed;
+    int changes = 0;
+    SettingsDialog dialog(Settings{}, [&](const Settings& s) {
+        changed = s;
+        ++changes;
+    }, nullptr);
+    ShowActive(dialog);
+    auto* jump = dialog.findChild<KeyButton*>("key_jump_1");
+    ASSERT_NE(jump, nullptr);
+    jump->setFocus();
+    QTest::keyClick(jump, Qt::Key_Space);
+    QTest::keyClick(jump, Qt::Key_Left);
+    EXPECT_EQ(dialog.refusal(), "Left already does left.");
+    EXPECT_EQ(changes, 0);
+    QTest::keyClick(jump, Qt::Key_Space);
+    QTest::keyClick(jump, Qt::Key_W);
+    EXPECT_EQ(dialog.refusal(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changed.ActionFor("W"), Action::Jump);
+    EXPECT_EQ(jump->text(), "W");
+}
+
+// Settings that cannot be kept still apply, and the game says so once.
+TEST(GameWindowTest, SettingsThatCannotBeKeptApplyAndAreToldOnce) {
+    GameWindow form(GameWindow::Ticking::Off);
+    int tries = 0;
+    form.UseSettings(Settings{}, [&tries](const Settings&, std::string& error) {
+        ++tries;
+        error = "cannot write /ro/hopwick/settings.new: Permission denied";
+        return false;
+    });
+    Settings slower;
+    slower.speed = 50;
+    form.ChangeSettings(slower);
+    ASSERT_NE(form.session().Box(), nullptr);
+    EXPECT_EQ(form.session().Box()->title, "Settings");
+    form.session().CloseBox();
+    slower.speed = 75;
+    form.ChangeSettings(slower);
+    EXPECT_EQ(form.session().Box(), nullptr) << "once";
+    EXPECT_EQ(form.session().speed(), 75);
+    EXPECT_EQ(tries, 2);
 }
 
 }  // namespace

@@ -482,6 +482,22 @@ describe('pause, a new game and the settings', () => {
     await close(page);
   });
 
+  it('plays with the defaults and says so in the settings where the storage is blocked', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('blocked', 'SecurityError'); } });
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await page.click('#mnuGame');
+    await page.click('#mnuSettings');
+    await page.click('input[name="mute"]');
+    const note = await page.$eval('#settingsNote', (p) => (p.hidden ? '' : p.textContent));
+    assert.match(note, /does not let the page keep settings/);
+    assert.equal(await page.$eval('#mnuSound', (b) => b.getAttribute('aria-checked')), 'false', 'the change applies');
+    await page.close();
+  });
+
   it('gives its menus and dialogs roles and names, and says the score when it changes', async () => {
     const script = 'tick 5\nset lblScore.Caption "150"\ntick 200\n';
     const page = await open({ query: '?replay=/score.sim', files: { '/score.sim': script } });
