@@ -301,7 +301,8 @@ Settings ParseSettings(std::string_view text, std::string& problem) {
         const std::string_view name = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         const auto& fields = Fields();
-        const auto field = std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
+        const auto field =
+            std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
         if (field == fields.end()) {
             fault(number, "unknown setting '" + std::string(name) + "'");
         } else if (!field->read(value, settings)) {

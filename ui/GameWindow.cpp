@@ -294,7 +294,9 @@ std::int64_t GameWindow::Now() const { return clock_.nsecsElapsed(); }
 void GameWindow::PlayReplay(sim::Playback playback, double speed) {
     session_.PlayReplay(std::move(playback), speed);
     padTimer_.stop();
-    for (const char* help : {"mnuHTP", "mnuAbout", "mnuNewGame"}) findChild<QAction*>(QLatin1String(help))->setEnabled(false);
+    for (const char* watched : {"mnuHTP", "mnuAbout", "mnuNewGame"}) {
+        findChild<QAction*>(QLatin1String(watched))->setEnabled(false);
+    }
     AfterSession();
 }
 

@@ -23,12 +23,6 @@ constexpr PadControl kPadChoices[] = {PadControl::South, PadControl::East, PadCo
 constexpr const char* kPadChoiceNames[] = {"South (A)", "East (B)", "West (X)", "North (Y)", "Start"};
 constexpr int kSpeeds[] = {100, 75, 50};
 
-QCheckBox* AddCheck(QFormLayout& form, const QString& text, const char* name) {
-    auto* box = new QCheckBox(text);
-    box->setObjectName(QLatin1String(name));
-    form.addRow(box);
-    return box;
-}
 
 }  // namespace
 
@@ -62,14 +56,15 @@ std::string KeyName(int qtKey) {
 }
 
 KeyButton::KeyButton(Action action, int slot, QWidget* parent) : QPushButton(parent), action_(action), slot_(slot) {
-    setObjectName(QStringLiteral("key_%1_%2").arg(QLatin1String(ActionName(action).data(), ActionName(action).size())).arg(slot));
+    const std::string_view name = ActionName(action);
+    setObjectName(QStringLiteral("key_%1_%2").arg(QLatin1String(name.data(), name.size())).arg(slot));
     connect(this, &QPushButton::clicked, this, &KeyButton::Listen);
 }
 
 void KeyButton::Show(const Settings& settings) {
     const auto& keys = settings.keys[static_cast<std::size_t>(action_)];
-    shown_ = static_cast<std::size_t>(slot_) < keys.size() ? QString::fromStdString(keys[static_cast<std::size_t>(slot_)])
-                                                            : QStringLiteral("(none)");
+    const auto slot = static_cast<std::size_t>(slot_);
+    shown_ = slot < keys.size() ? QString::fromStdString(keys[slot]) : QStringLiteral("(none)");
     setText(listening_ ? tr("Press a key...") : shown_);
     setAccessibleName(QString::fromLatin1(kActionLabels[static_cast<int>(action_)]).remove(QLatin1Char('&')) +
                       (slot_ == 0 ? tr(", first key") : tr(", second key")));
@@ -132,7 +127,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(cons
         clear->setObjectName(QStringLiteral("clear_%1").arg(i));
         clear->setAccessibleName(tr("Clear the second key of ") + label->text().remove(QLatin1Char('&')));
         keyGrid->addWidget(clear, i, 3);
-        connect(clear, &QPushButton::clicked, this, [this, action] { Change([action](Settings& s) { s.ClearSecondKey(action); }); });
+        connect(clear, &QPushButton::clicked, this,
+                [this, action] { Change([action](Settings& s) { s.ClearSecondKey(action); }); });
     }
     layout->addWidget(keys);
 
@@ -183,23 +179,27 @@ SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(cons
     music_->setObjectName(QStringLiteral("music"));
     form->addRow(tr("&Effects volume:"), effects_);
     form->addRow(tr("&Music volume:"), music_);
-    connect(effects_, &QSlider::valueChanged, this, [this](int v) { Change([v](Settings& s) { s.effectsVolume = v; }); });
-    connect(music_, &QSlider::valueChanged, this, [this](int v) { Change([v](Settings& s) { s.musicVolume = v; }); });
-    muted_ = AddCheck(*form, tr("Sound &off"), "muted");
-    connect(muted_, &QCheckBox::toggled, this, [this](bool on) { Change([on](Settings& s) { s.muted = on; }); });
-    pauseOnFocusLoss_ = AddCheck(*form, tr("Pause &when another window takes the keyboard"), "pauseOnFocusLoss");
-    connect(pauseOnFocusLoss_, &QCheckBox::toggled, this,
-            [this](bool on) { Change([on](Settings& s) { s.pauseOnFocusLoss = on; }); });
-    liftsFollow_ = AddCheck(*form, tr("Lif&ts follow the window's place on the screen"), "liftsFollowWindow");
-    connect(liftsFollow_, &QCheckBox::toggled, this,
-            [this](bool on) { Change([on](Settings& s) { s.liftsFollowWindow = on; }); });
-    fullScreen_ = AddCheck(*form, tr("Start i&n fullscreen"), "startFullScreen");
-    connect(fullScreen_, &QCheckBox::toggled, this,
-            [this](bool on) { Change([on](Settings& s) { s.startFullScreen = on; }); });
-    showTimer_ = AddCheck(*form, tr("Show t&he timer"), "showTimer");
-    connect(showTimer_, &QCheckBox::toggled, this, [this](bool on) { Change([on](Settings& s) { s.showTimer = on; }); });
-    leftHanded_ = AddCheck(*form, tr("Touch buttons left-han&ded"), "leftHanded");
-    connect(leftHanded_, &QCheckBox::toggled, this, [this](bool on) { Change([on](Settings& s) { s.leftHanded = on; }); });
+    const std::pair<QSlider*, int Settings::*> volumes[] = {{effects_, &Settings::effectsVolume},
+                                                            {music_, &Settings::musicVolume}};
+    for (const auto& [slider, member] : volumes) {
+        connect(slider, &QSlider::valueChanged, this,
+                [this, member = member](int v) { Change([member, v](Settings& s) { s.*member = v; }); });
+    }
+    const std::pair<const char*, bool Settings::*> checks[] = {
+        {QT_TR_NOOP("Sound &off"), &Settings::muted},
+        {QT_TR_NOOP("Pause &when another window takes the keyboard"), &Settings::pauseOnFocusLoss},
+        {QT_TR_NOOP("Lif&ts follow the window's place on the screen"), &Settings::liftsFollowWindow},
+        {QT_TR_NOOP("Start i&n fullscreen"), &Settings::startFullScreen},
+        {QT_TR_NOOP("Show t&he timer"), &Settings::showTimer},
+        {QT_TR_NOOP("Touch buttons left-han&ded"), &Settings::leftHanded},
+    };
+    for (const auto& [text, member] : checks) {
+        auto* box = new QCheckBox(tr(text));
+        form->addRow(box);
+        checks_.push_back({box, member});
+        connect(box, &QCheckBox::toggled, this,
+                [this, member = member](bool on) { Change([member, on](Settings& s) { s.*member = on; }); });
+    }
     touchSize_ = new QComboBox;
     touchSize_->setObjectName(QStringLiteral("touchSize"));
     touchSize_->addItems({tr("Small"), tr("Medium"), tr("Large")});
@@ -248,13 +248,9 @@ void SettingsDialog::ShowAll() {
     set(effects_, [this](QSlider* s) { s->setValue(settings_.effectsVolume); });
     set(music_, [this](QSlider* s) { s->setValue(settings_.musicVolume); });
     set(touchSize_, [this](QComboBox* c) { c->setCurrentIndex(static_cast<int>(settings_.touchSize)); });
-    const std::pair<QCheckBox*, bool> checks[] = {{muted_, settings_.muted},
-                                                  {pauseOnFocusLoss_, settings_.pauseOnFocusLoss},
-                                                  {liftsFollow_, settings_.liftsFollowWindow},
-                                                  {fullScreen_, settings_.startFullScreen},
-                                                  {showTimer_, settings_.showTimer},
-                                                  {leftHanded_, settings_.leftHanded}};
-    for (const auto& [box, on] : checks) set(box, [on = on](QCheckBox* b) { b->setChecked(on); });
+    for (const auto& [box, member] : checks_) {
+        set(box, [this, member = member](QCheckBox* b) { b->setChecked(settings_.*member); });
+    }
 }
 
 }  // namespace hopwick

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "session/Settings.h"
 
@@ -65,16 +67,11 @@ private:
     std::vector<KeyButton*> keyButtons_;
     QLabel* refusal_ = nullptr;
     std::array<QComboBox*, 3> padButtons_{};
-    QCheckBox* leftHanded_ = nullptr;
     QComboBox* touchSize_ = nullptr;
     QSlider* effects_ = nullptr;
     QSlider* music_ = nullptr;
-    QCheckBox* muted_ = nullptr;
     QComboBox* speed_ = nullptr;
-    QCheckBox* pauseOnFocusLoss_ = nullptr;
-    QCheckBox* liftsFollow_ = nullptr;
-    QCheckBox* fullScreen_ = nullptr;
-    QCheckBox* showTimer_ = nullptr;
+    std::vector<std::pair<QCheckBox*, bool Settings::*>> checks_;
 };
 
 }  // namespace hopwick

@@ -33,7 +33,9 @@ Settings LoadSettings(const std::string& path, std::string& warning) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         // None yet is the usual first start, not a fault.
-        if (errno != ENOENT) warning = "cannot read the settings " + path + ": " + std::strerror(errno) + "; using the defaults";
+        if (errno != ENOENT) {
+            warning = "cannot read the settings " + path + ": " + std::strerror(errno) + "; using the defaults";
+        }
         return Settings{};
     }
     std::ostringstream text;
@@ -45,7 +47,8 @@ Settings LoadSettings(const std::string& path, std::string& warning) {
     std::string problem;
     Settings settings = ParseSettings(text.str(), problem);
     if (!problem.empty()) {
-        warning = "the settings " + path + " have faults, " + problem + "; the defaults stand for those until you change a setting";
+        warning = "the settings " + path + " have faults, " + problem +
+                  "; the defaults stand for those until you change a setting";
     }
     return settings;
 }

@@ -53,7 +53,9 @@ EMSCRIPTEN_KEEPALIVE void hw_set_dialog_open(int open) { TheSession().SetHeld(ho
 
 // A key by its settings name (in the incoming buffer); 1 when it is one of
 // the player's keys, which the page then keeps from the browser.
-EMSCRIPTEN_KEEPALIVE int hw_key(int down, int repeat) { return ThePage().Key(Incoming(), down != 0, repeat != 0) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_key(int down, int repeat) {
+    return ThePage().Key(Incoming(), down != 0, repeat != 0) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void hw_toggle_pause() { TheSession().TogglePause(); }
 EMSCRIPTEN_KEEPALIVE int hw_paused() { return TheSession().Paused() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int hw_under_way() { return TheSession().UnderWay() ? 1 : 0; }

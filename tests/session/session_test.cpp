@@ -313,7 +313,8 @@ TEST_F(SessionTest, LosingTheKeyboardOrBeingHiddenPausesOnlyWhenAsked) {
     };
     const Case cases[] = {
         {"focus", [](Session& s) { s.SetFocus(false); }, [](Session& s) { s.SetFocus(true); }},
-        {"hidden", [](Session& s) { s.SetHeld(Hold::Hidden, true); }, [](Session& s) { s.SetHeld(Hold::Hidden, false); }},
+        {"hidden", [](Session& s) { s.SetHeld(Hold::Hidden, true); },
+         [](Session& s) { s.SetHeld(Hold::Hidden, false); }},
     };
     for (const Case& c : cases) {
         for (const bool on : {true, false}) {

@@ -165,6 +165,11 @@ class KeysAfterTheMenus : public ::testing::TestWithParam<MenuLeftCase> {};
 // the next arrow or Space goes to the game.
 TEST_P(KeysAfterTheMenus, GoToTheGameAtOnce) {
     GameWindow form(GameWindow::Ticking::Off);
+    // The offscreen platform may leave the window inactive for a moment
+    // after a box; that would pause the game, which is not what is tested.
+    Settings settings;
+    settings.pauseOnFocusLoss = false;
+    form.UseSettings(settings);
     ShowActive(form);
     GetParam().leave(form);
     ASSERT_TRUE(WaitFor([] { return OpenMenu() == nullptr && QApplication::activeModalWidget() == nullptr; }));
