@@ -56,6 +56,7 @@ void Session::StartGame() {
     expected_.str("");
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
     assisted_ = false;
+    ticked_ = false;
     if (speedPercent_ != kFullSpeed) NoteSpeed();
     // A new game is the player's act: it starts at once.
     holds_ &= ~static_cast<unsigned>(Hold::Pause);
@@ -66,7 +67,7 @@ void Session::StartGame() {
     Settle();
 }
 
-bool Session::UnderWay() const { return tickCount_ > 0 && !game_->Ended() && !Replaying(); }
+bool Session::UnderWay() const { return ticked_ && !game_->Ended() && !Replaying(); }
 
 bool Session::Ticking() const { return Playing() && !Held() && !ReplayOver(); }
 
@@ -304,6 +305,7 @@ void Session::Receive(const sim::Input& input) {
         sim::Apply(input, *game_, scriptTop_);
     } else {
         ++tickCount_;
+        ticked_ = true;
         if (!Replaying() && speedPercent_ != kFullSpeed) assisted_ = true;
         motion_.TickStarts(*game_);
         sim::Apply(input, *game_, scriptTop_);

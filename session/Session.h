@@ -223,6 +223,7 @@ private:
     bool pauseOnFocusLoss_ = false;
     int speedPercent_ = kFullSpeed;
     bool assisted_ = false;
+    bool ticked_ = false;  // this game has had a tick
     bool muted_ = false;
     PadButtons padButtons_;
     PadCodes padCodes_ = PadCodesFor(PadButtons{});
