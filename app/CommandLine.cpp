@@ -17,12 +17,15 @@ std::optional<CommandLine> ParseCommandLine(int& argc, char** argv, std::string&
     if (!TakeSessionOptions(argc, argv, line.session, error)) return std::nullopt;
     bool help = false;
     bool version = false;
+    bool reset = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help") {
             help = true;
         } else if (argument == "--version") {
             version = true;
+        } else if (argument == "--reset-settings") {
+            reset = true;
         } else {
             error = WithUsage((argument.starts_with('-') ? "unknown option '" : "unexpected argument '") +
                               std::string(argument) + "'");
@@ -36,6 +39,8 @@ std::optional<CommandLine> ParseCommandLine(int& argc, char** argv, std::string&
         line.action = CommandLine::Action::ShowHelp;
     } else if (version) {
         line.action = CommandLine::Action::ShowVersion;
+    } else if (reset) {
+        line.action = CommandLine::Action::ResetSettings;
     }
     return line;
 }
@@ -53,10 +58,12 @@ std::string_view Usage() {
            "  --window-top screen\n"
            "                 let the lifts of level 1-2 follow the window's place on\n"
            "                 the screen (by default they rise as at the screen's top)\n"
+           "  --reset-settings  remove the saved settings and exit\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "\n"
-           "Left and Right arrows run, Up arrow jumps, Space throws a fireball.\n"
+           "Left and Right arrows run, Up arrow jumps, Space throws a fireball, P pauses;\n"
+           "Game > Settings changes the keys.\n"
            "The game needs an X11 or Wayland session.\n";
 }
 

@@ -11,7 +11,7 @@ namespace hopwick {
 // What `hopwick` was asked to do. The command line is read before Qt starts,
 // so that --help, --version and any mistake are answered without a display.
 struct CommandLine {
-    enum class Action { Play, ShowHelp, ShowVersion };
+    enum class Action { Play, ShowHelp, ShowVersion, ResetSettings };
     Action action = Action::Play;
     SessionOptions session;  // --record, --play and what goes with them
 };

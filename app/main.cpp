@@ -14,6 +14,7 @@
 #include "app/SessionFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
+#include "ui/SettingsFile.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
     switch (line->action) {
     case hopwick::CommandLine::Action::ShowHelp: std::cout << hopwick::Usage(); return 0;
     case hopwick::CommandLine::Action::ShowVersion: std::cout << "hopwick " HOPWICK_VERSION "\n"; return 0;
+    case hopwick::CommandLine::Action::ResetSettings: {
+        std::string message;
+        const bool removed = hopwick::RemoveSettings(hopwick::SettingsPath(), message);
+        (removed ? std::cout : std::cerr) << "hopwick: " << message << '\n';
+        return removed ? 0 : hopwick::kExitCannot;
+    }
     case hopwick::CommandLine::Action::Play: break;
     }
     const hopwick::SessionOptions& options = line->session;
@@ -80,6 +87,15 @@ int main(int argc, char** argv) {
         std::cerr << "hopwick: " << tooSmall << '\n';
         return hopwick::kExitCannot;
     }
+    // A damaged file is told once and left as it is until the player
+    // changes a setting.
+    const std::string settingsPath = hopwick::SettingsPath();
+    std::string warning;
+    const hopwick::Settings settings = hopwick::LoadSettings(settingsPath, warning);
+    if (!warning.empty()) std::cerr << "hopwick: " << warning << '\n';
+    window.UseSettings(settings, [&settingsPath](const hopwick::Settings& changed, std::string& fault) {
+        return hopwick::SaveSettings(settingsPath, changed, fault);
+    });
 
     // Created only now that the window can open, so that nothing is left
     // behind when it cannot.
@@ -116,10 +132,11 @@ int main(int argc, char** argv) {
         if (options.exitAtEnd) QObject::connect(&window, &hopwick::GameWindow::replayFinished, &window, &QWidget::close);
     }
 
-    window.SetWindowTopFollowsScreen(options.windowTopFollowsScreen);
+    if (options.windowTopFollowsScreen) window.SetWindowTopFollowsScreen(true);
     window.EnableSound();
     window.PlaceOnScreen();
-    window.show();
+    if (settings.startFullScreen && !playback) window.showFullScreen();
+    else window.show();
     const int status = QApplication::exec();
 
     hopwick::LastWords({});

@@ -8,7 +8,7 @@ KeyEvents InputMerger::KeyDown(int code) { return Press(kKeyboard, code, code); 
 
 KeyEvents InputMerger::KeyUp(int code) { return Release(kKeyboard, code); }
 
-KeyEvents InputMerger::SetPad(int pad, PadState state) {
+KeyEvents InputMerger::SetPad(int pad, PadState state, const PadCodes& codes) {
     const auto found = pads_.find(pad);
     const PadState before = found == pads_.end() ? PadState{} : found->second;
     if (state.Empty()) {
@@ -25,7 +25,8 @@ KeyEvents InputMerger::SetPad(int pad, PadState state) {
     }
     for (int i = 0; i < kPadControlCount; ++i) {
         const auto control = static_cast<PadControl>(i);
-        if (!before.Holds(control) && state.Holds(control)) append(Press(pad, i, PadControlCode(control)));
+        const int code = codes[static_cast<std::size_t>(i)];
+        if (code != 0 && !before.Holds(control) && state.Holds(control)) append(Press(pad, i, code));
     }
     return events;
 }

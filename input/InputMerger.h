@@ -34,8 +34,9 @@ public:
     KeyEvents KeyUp(int code);
     // What pad `pad` holds now (ids are never negative); an empty state once
     // it is unplugged. Releases go before presses, so a stick swung from left
-    // to right between two looks runs right.
-    KeyEvents SetPad(int pad, PadState state);
+    // to right between two looks runs right. `codes` says what each control
+    // gives; a release gives what its press gave.
+    KeyEvents SetPad(int pad, PadState state, const PadCodes& codes = PadCodesFor(PadButtons{}));
 
     // Key-ups for every code held, in the order first pressed.
     KeyEvents LoseFocus();

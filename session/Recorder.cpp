@@ -57,6 +57,12 @@ void Recorder::Record(const Input& input, float windowTop) {
     script_ << FormatInput(input) << '\n';
 }
 
+void Recorder::Comment(std::string_view text) {
+    if (complete_) return;
+    WriteTicks();
+    script_ << "# " << text << '\n';
+}
+
 void Recorder::Message(std::string_view title, std::string_view text) {
     expected_ << MessageLine(title, text) << '\n';
     // The box may stay open for long, or be the game-over box.

@@ -27,15 +27,26 @@ TickSchedule ReplaySchedule(double speed) {
 
 }  // namespace
 
-Session::Session(WindowTopSource windowTop) : windowTopSource_(std::move(windowTop)) { NewGame(); }
+bool IsGameSpeed(int percent) { return percent == 100 || percent == 75 || percent == 50; }
+
+Session::Session(WindowTopSource windowTop) : windowTopSource_(std::move(windowTop)) { StartGame(); }
 
 Session::~Session() = default;
 
 void Session::NewGame() {
+    // The file has this game to its end, as an exit leaves it.
+    if (fileRecorder_ != nullptr) {
+        fileRecorder_->Finish(*game_);
+        fileRecorder_ = nullptr;
+    }
+    StartGame();
+}
+
+void Session::StartGame() {
     boxes_.clear();
     ++boxSerial_;
     game_.emplace(static_cast<Platform&>(*this));
-    schedule_ = TickSchedule();
+    schedule_ = TickSchedule(static_cast<double>(speedPercent_) / kFullSpeed);
     motion_ = {};
     scriptTop_ = 0;
     playback_.reset();
@@ -43,6 +54,11 @@ void Session::NewGame() {
     script_.str("");
     expected_.str("");
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
+    assisted_ = false;
+    ticked_ = false;
+    if (speedPercent_ != kFullSpeed) NoteSpeed();
+    // A new game is the player's act: it starts at once.
+    holds_ &= ~static_cast<unsigned>(Hold::Pause);
     // The merger lives on: whatever is still held from the last game plays
     // only once pressed again.
     game_->Form_Load();
@@ -56,11 +72,13 @@ void Session::AddFeature(SessionFeature& feature) {
     feature.HeldChanged(!Ticking());
 }
 
+bool Session::UnderWay() const { return ticked_ && !game_->Ended() && !Replaying(); }
+
 bool Session::Ticking() const { return Playing() && !Held() && !ReplayOver(); }
 
 int Session::Advance(std::int64_t nowNs) {
     nowNs_ = nowNs;
-    if (!boxes_.empty() && boxes_.front().byReplay && nowNs - boxShownNs_ >= replayBoxNs_) CloseBox();
+    if (!boxes_.empty() && boxes_.front().byReplay && !Paused() && nowNs - boxShownNs_ >= replayBoxNs_) CloseBox();
     if (!Ticking()) return 0;
     std::int64_t due = schedule_.Due(nowNs);
     int received = 0;
@@ -85,7 +103,7 @@ std::optional<sim::Input> Session::NextInput(std::int64_t& due) {
 }
 
 std::optional<std::int64_t> Session::NextWakeNs() const {
-    if (!boxes_.empty() && boxes_.front().byReplay) return boxShownNs_ + replayBoxNs_;
+    if (!boxes_.empty() && boxes_.front().byReplay && !Paused()) return boxShownNs_ + replayBoxNs_;
     if (!Ticking()) return std::nullopt;
     return schedule_.started() ? schedule_.NextDueNs() : nowNs_;
 }
@@ -97,9 +115,37 @@ const Frame& Session::Compose(std::int64_t nowNs) {
 }
 
 void Session::SetHeld(Hold hold, bool held) {
+    if (hold == Hold::Hidden && held && pauseOnFocusLoss_ && focused_ && Ticking() && !Replaying()) {
+        holds_ |= static_cast<unsigned>(Hold::Pause);
+    }
     const auto bit = static_cast<unsigned>(hold);
     holds_ = held ? holds_ | bit : holds_ & ~bit;
     Settle();
+}
+
+void Session::TogglePause() { SetPaused(!Paused()); }
+
+void Session::SetPaused(bool paused) {
+    if (paused && (game_->Ended() || ReplayOver())) return;
+    // A replay's box waits out its second after the pause.
+    if (!paused && Paused()) boxShownNs_ = nowNs_;
+    SetHeld(Hold::Pause, paused);
+}
+
+void Session::SetSpeed(int percent) {
+    if (!IsGameSpeed(percent) || percent == speedPercent_) return;
+    speedPercent_ = percent;
+    if (Replaying()) return;
+    schedule_ = TickSchedule(static_cast<double>(percent) / kFullSpeed);
+    NoteSpeed();
+}
+
+// A comment where the change happens: the simulator has no pace, and the
+// ticks are the same.
+void Session::NoteSpeed() {
+    const std::string note = "speed " + std::to_string(speedPercent_) + " %";
+    recorder_->Comment(note);
+    if (fileRecorder_ != nullptr) fileRecorder_->Comment(note);
 }
 
 void Session::KeyDown(int code) {
@@ -112,12 +158,27 @@ void Session::KeyUp(int code) {
     Settle();
 }
 
+// A pad's pause button pauses and resumes as it goes down, whoever has the
+// keyboard; its other buttons play as the player chose.
 void Session::SetPad(int pad, const PadState& state) {
-    Deliver(input_.SetPad(pad, state));
+    const bool pause = HoldsAny(state, padButtons_.pause);
+    bool& wasDown = padPause_[pad];
+    const bool pressed = pause && !wasDown;
+    wasDown = pause;
+    Deliver(input_.SetPad(pad, state, padCodes_));
+    if (pressed && focused_ && !Replaying()) TogglePause();
     Settle();
 }
 
+void Session::SetPadButtons(const PadButtons& buttons) {
+    padButtons_ = buttons;
+    padCodes_ = PadCodesFor(buttons);
+}
+
 void Session::SetFocus(bool focused) {
+    if (!focused && focused_ && pauseOnFocusLoss_ && Ticking() && !Replaying()) {
+        holds_ |= static_cast<unsigned>(Hold::Pause);
+    }
     focused_ = focused;
     Settle();
 }
@@ -181,7 +242,9 @@ EscapeAction Session::Escape(bool menuOpen, bool fullScreen) {
     }
     if (menuOpen) return EscapeAction::CloseMenu;
     if (fullScreen) return EscapeAction::LeaveFullScreen;
-    return EscapeAction::Nothing;
+    if (game_->Ended() || ReplayOver()) return EscapeAction::Nothing;
+    TogglePause();
+    return EscapeAction::TogglePause;
 }
 
 std::string Session::Recording() {
@@ -200,7 +263,7 @@ bool Session::PlayReplay(std::string_view script, double speed, std::string& err
 void Session::PlayReplay(sim::Playback playback, double speed) {
     // What is held now is let go in the game that had it, not in the replay.
     if (input_.focused()) Deliver(input_.LoseFocus());
-    NewGame();
+    StartGame();
     playback_ = std::move(playback);
     schedule_ = ReplaySchedule(speed);
     replayBoxNs_ = std::llround(static_cast<double>(kReplayBoxNs) / speed);
@@ -253,6 +316,8 @@ void Session::Receive(const sim::Input& input) {
         sim::Apply(input, *game_, scriptTop_);
     } else {
         ++tickCount_;
+        ticked_ = true;
+        if (!Replaying() && speedPercent_ != kFullSpeed) assisted_ = true;
         motion_.TickStarts(*game_);
         sim::Apply(input, *game_, scriptTop_);
         motion_.TickEnded(*game_);

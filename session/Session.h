@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,8 +34,12 @@ enum class Hold : std::uint8_t {
 };
 
 // What Escape did, for the front end to finish: a menu and fullscreen are
-// the front end's own.
-enum class EscapeAction : std::uint8_t { EndedReplay, ClosedBox, CloseMenu, LeaveFullScreen, Nothing };
+// the front end's own. New values go last: the page reads them as numbers.
+enum class EscapeAction : std::uint8_t { EndedReplay, ClosedBox, CloseMenu, LeaveFullScreen, Nothing, TogglePause };
+
+// The speeds the player may choose, in percent of 64 ticks a second.
+inline constexpr int kFullSpeed = 100;
+bool IsGameSpeed(int percent);
 
 // Something that follows the game as it is played (sound, a timer, a
 // ghost): the session calls it around every input the game receives, a tick
@@ -67,8 +72,11 @@ public:
     ~Session() override;
 
     // A fresh game, as the program starts: level 1-1, three lives, recorded
-    // in memory from here on.
+    // in memory from here on. A file recording of the last game is finished
+    // as an exit would, with its dump, and takes nothing more.
     void NewGame();
+    // Ticks have run in a game that has not ended: a new game would end it.
+    bool UnderWay() const;
     const Game& game() const { return *game_; }
     // Tests set a state up through it.
     Game& game() { return *game_; }
@@ -97,6 +105,25 @@ public:
     void SetHeld(Hold hold, bool held);
     bool IsHeld(Hold hold) const { return (holds_ & static_cast<unsigned>(hold)) != 0; }
 
+    // The player's pause: a hold that only the player lets go, never the
+    // session. Not an input: recordings do not know of it. A game that ended
+    // or a replay played out cannot be paused.
+    void TogglePause();
+    void SetPaused(bool paused);
+    bool Paused() const { return IsHeld(Hold::Pause); }
+    // Losing the keyboard or being hidden while the game ticks pauses it
+    // (a replay is only watched, and plays on).
+    void SetPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
+
+    // The game's pace, in percent of 64 ticks a second (100, 75 or 50): the
+    // same ticks, further apart. The recording notes every change in a
+    // comment line where it happens. Replays keep their own speed.
+    void SetSpeed(int percent);
+    int speed() const { return speedPercent_; }
+    // Some of this game ran below full speed.
+    bool Assisted() const { return assisted_; }
+
+
     // Input. Keys by virtual-key code, an automatic repeat being a key-down;
     // each pad's state whenever it may have changed. Input counts only while
     // the front end has the keyboard (`SetFocus`), nothing holds the game,
@@ -105,6 +132,8 @@ public:
     void KeyUp(int code);
     void SetPad(int pad, const PadState& state);
     void SetFocus(bool focused);
+    // Which pad buttons jump, fire and pause; the D-pad and stick always run.
+    void SetPadButtons(const PadButtons& buttons);
 
     // The menus' commands. During a replay Exit ends the replay and the
     // Help menu is off.
@@ -129,7 +158,7 @@ public:
 
     // The one order of Escape: during a replay it ends the replay, even over
     // a box the replay opened; else it closes the box, else the open menu,
-    // else it leaves fullscreen.
+    // else it leaves fullscreen, else it pauses or resumes.
     EscapeAction Escape(bool menuOpen, bool fullScreen);
 
     // The program has ended (File > Exit, the game lost or won) and no box
@@ -176,6 +205,8 @@ private:
     void Settle();
     void SyncFocus();
     void SyncTicking();
+    void NoteSpeed();
+    void StartGame();
 
     WindowTopSource windowTopSource_;
     std::optional<Game> game_;
@@ -192,6 +223,13 @@ private:
 
     unsigned holds_ = 0;
     bool focused_ = false;
+    bool pauseOnFocusLoss_ = false;
+    int speedPercent_ = kFullSpeed;
+    bool assisted_ = false;
+    bool ticked_ = false;  // this game has had a tick
+    PadButtons padButtons_;
+    PadCodes padCodes_ = PadCodesFor(PadButtons{});
+    std::map<int, bool> padPause_;  // each pad's pause button, as last seen
     bool wasTicking_ = false;
 
     std::ostringstream script_;  // the game's recording, kept in memory

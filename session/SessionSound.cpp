@@ -4,9 +4,13 @@
 
 namespace hopwick {
 
-void SessionSound::SetMuted(bool muted) {
+void SessionSound::Follow(bool muted, int effectsVolume, int musicVolume) {
     muted_ = muted;
-    withMixer_([muted](audio::Mixer& mixer) { mixer.SetMuted(muted); });
+    withMixer_([=](audio::Mixer& mixer) {
+        mixer.SetMuted(muted);
+        mixer.SetEffectsVolume(effectsVolume);
+        mixer.SetMusicVolume(musicVolume);
+    });
 }
 
 void SessionSound::GameStarted(const Game& game) {

@@ -20,7 +20,8 @@ public:
 
     explicit SessionSound(WithMixer withMixer) : withMixer_(std::move(withMixer)) {}
 
-    void SetMuted(bool muted);
+    // Mute and the two volumes (0 to 100), as the player set them.
+    void Follow(bool muted, int effectsVolume, int musicVolume);
     bool muted() const { return muted_; }
 
     void GameStarted(const Game& game) override;

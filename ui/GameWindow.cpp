@@ -21,6 +21,7 @@
 #include "session/Recorder.h"
 #include "script/Simulator.h"
 #include "ui/FrameClock.h"
+#include "ui/SettingsDialog.h"
 #include "ui/Surface.h"
 #include "ui/WindowSound.h"
 
@@ -116,6 +117,7 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     QMenu* help = AddMenu(QStringLiteral("&Help"), "mnuHelp");
     AddCommand(help, QStringLiteral("How To Play"), "mnuHTP", MenuCommand::HowToPlay);
     AddCommand(help, QStringLiteral("About"), "mnuAbout", MenuCommand::About);
+    AddGameMenu();
 
     // The surface fills the client area below the menu bar, whatever its
     // size, and shows the visible part of the scene scaled to fit.
@@ -138,22 +140,19 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     note_->hide();
     noteTimer_.setSingleShot(true);
     connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
+    FollowSettings();
     SyncWindow();
 }
 
 GameWindow::~GameWindow() = default;
 
 void GameWindow::EnableSound() {
-    if (!sound_) sound_ = std::make_unique<WindowSound>(session_);
+    if (sound_) return;
+    sound_ = std::make_unique<WindowSound>(session_);
+    sound_->Follow(settings_);
 }
 
-bool GameWindow::soundMuted() const { return sound_ != nullptr && sound_->muted(); }
-
-void GameWindow::ToggleMute() {
-    if (!sound_) return;
-    sound_->SetMuted(!sound_->muted());
-    ShowNote(sound_->muted() ? QStringLiteral("Sound off") : QStringLiteral("Sound on"));
-}
+bool GameWindow::soundMuted() const { return settings_.muted; }
 
 // A word at the top right of the play area for a moment, outside the game's
 // scene.
@@ -194,6 +193,88 @@ void GameWindow::AddCommand(QMenu* menu, const QString& text, const char* name, 
         session_.Command(command);
         AfterSession();
     });
+}
+
+// What this game adds to the menu bar; unlike File and Help its items
+// have shortcuts and check marks.
+void GameWindow::AddGameMenu() {
+    QMenu* menu = AddMenu(QStringLiteral("&Game"), "mnuGame");
+    QAction* newGame = menu->addAction(tr("&New Game"));
+    newGame->setObjectName(QStringLiteral("mnuNewGame"));
+    newGame->setShortcut(QKeySequence::New);
+    connect(newGame, &QAction::triggered, this, &GameWindow::NewGame);
+    pauseAction_ = menu->addAction(tr("&Pause"));
+    pauseAction_->setObjectName(QStringLiteral("mnuPause"));
+    pauseAction_->setCheckable(true);
+    connect(pauseAction_, &QAction::triggered, this, [this](bool paused) {
+        session_.SetPaused(paused);
+        AfterSession();
+    });
+    soundAction_ = menu->addAction(tr("&Sound"));
+    soundAction_->setObjectName(QStringLiteral("mnuSound"));
+    soundAction_->setCheckable(true);
+    soundAction_->setShortcut(Qt::Key_M);
+    connect(soundAction_, &QAction::triggered, this, [this](bool on) {
+        Settings next = settings_;
+        next.muted = !on;
+        ChangeSettings(next);
+        ShowNote(on ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
+    });
+    QAction* settings = menu->addAction(tr("S&ettings..."));
+    settings->setObjectName(QStringLiteral("mnuSettings"));
+    connect(settings, &QAction::triggered, this, &GameWindow::OpenSettings);
+}
+
+void GameWindow::UseSettings(const Settings& settings, KeepSettings keep) {
+    settings_ = settings;
+    keep_ = std::move(keep);
+    FollowSettings();
+    AfterSession();
+}
+
+void GameWindow::ChangeSettings(const Settings& settings) {
+    settings_ = settings;
+    FollowSettings();
+    std::string error;
+    if (keep_ && !keep_(settings_, error) && !keepFailed_) {
+        keepFailed_ = true;
+        session_.Notice("Settings", "Your settings apply to this game, but they cannot be kept:\r\n" + error);
+    }
+    AfterSession();
+}
+
+void GameWindow::FollowSettings() {
+    ApplySettings(settings_, session_);
+    SetWindowTopFollowsScreen(settings_.liftsFollowWindow);
+    soundAction_->setChecked(!settings_.muted);
+    if (sound_) sound_->Follow(settings_);
+}
+
+void GameWindow::NewGame() {
+    if (closed_ || session_.Replaying() || session_.game().Ended()) return;
+    if (session_.UnderWay()) {
+        session_.SetHeld(Hold::Dialog, true);
+        AfterSession();
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, tr("New Game"), tr("Leave this game and start a new one at level 1-1 with three lives?"));
+        session_.SetHeld(Hold::Dialog, false);
+        if (answer != QMessageBox::Yes) {
+            AfterSession();
+            return;
+        }
+    }
+    session_.NewGame();
+    AfterSession();
+}
+
+void GameWindow::OpenSettings() {
+    if (closed_) return;
+    session_.SetHeld(Hold::Dialog, true);
+    AfterSession();
+    SettingsDialog dialog(settings_, [this](const Settings& settings) { ChangeSettings(settings); }, this);
+    dialog.exec();
+    session_.SetHeld(Hold::Dialog, false);
+    AfterSession();
 }
 
 QWidget* GameWindow::surface() const { return surface_; }
@@ -249,7 +330,9 @@ std::int64_t GameWindow::Now() const { return clock_.nsecsElapsed(); }
 void GameWindow::PlayReplay(sim::Playback playback, double speed) {
     session_.PlayReplay(std::move(playback), speed);
     padTimer_.stop();
-    for (const char* help : {"mnuHTP", "mnuAbout"}) findChild<QAction*>(QLatin1String(help))->setEnabled(false);
+    for (const char* watched : {"mnuHTP", "mnuAbout", "mnuNewGame"}) {
+        findChild<QAction*>(QLatin1String(watched))->setEnabled(false);
+    }
     AfterSession();
 }
 
@@ -279,6 +362,9 @@ void GameWindow::AfterSession() {
             return;
         }
     }
+    pauseAction_->setChecked(session_.Paused());
+    const QString& pauseKey = QString::fromStdString(settings_.keys[static_cast<std::size_t>(Action::Pause)].front());
+    surface_->SetPausedHint(session_.Paused() ? tr("Press %1 or Escape to play on").arg(pauseKey) : QString());
     ScheduleWake();
     const bool frames = ticking_ && session_.Ticking();
     if (frames && !frames_.running()) frames_.Start();
@@ -360,20 +446,25 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_M && event->modifiers() == Qt::NoModifier) {
-        if (!event->isAutoRepeat()) ToggleMute();
-        event->accept();
-        return;
-    }
-    const int code = VirtualKey(event->key());
-    if (code == 0 || session_.Replaying()) {
-        QMainWindow::keyPressEvent(event);
-        return;
-    }
+    if (!GameKey(event, true)) QMainWindow::keyPressEvent(event);
+}
+
+// The player's keys: the game's actions by the game's own codes, and the
+// pause. Automatic repeats count as fresh presses; X11 reports a held key as
+// press/release pairs marked as repeats, and only the real release lets go.
+bool GameWindow::GameKey(QKeyEvent* event, bool down) {
+    const std::optional<Action> action = settings_.ActionFor(KeyName(event->key()));
+    if (!action || (session_.Replaying() && *action != Action::Pause)) return false;
     event->accept();
-    // Automatic repeats count as fresh presses.
-    session_.KeyDown(code);
+    if (*action == Action::Pause) {
+        if (down && !event->isAutoRepeat()) session_.TogglePause();
+    } else if (down) {
+        session_.KeyDown(ActionCode(*action));
+    } else if (!event->isAutoRepeat()) {
+        session_.KeyUp(ActionCode(*action));
+    }
     AfterSession();
+    return true;
 }
 
 // F11 and Escape are the window's keys and never reach the game.
@@ -385,6 +476,7 @@ void GameWindow::Escape() {
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
         break;
     case EscapeAction::ClosedBox:
+    case EscapeAction::TogglePause:
     case EscapeAction::Nothing: break;
     }
     AfterSession();
@@ -402,17 +494,7 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-    const int code = VirtualKey(event->key());
-    if (code == 0 || session_.Replaying()) {
-        QMainWindow::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    // X11 reports a held key as press/release pairs marked as repeats; only
-    // the real release lets go of the key.
-    if (event->isAutoRepeat()) return;
-    session_.KeyUp(code);
-    AfterSession();
+    if (!GameKey(event, false)) QMainWindow::keyReleaseEvent(event);
 }
 
 void GameWindow::ReadPads() {

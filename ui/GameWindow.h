@@ -6,11 +6,13 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "input/sdl/Gamepads.h"
 #include "session/Session.h"
+#include "session/Settings.h"
 #include "ui/FrameClock.h"
 #include "ui/Render.h"
 
@@ -23,7 +25,8 @@ namespace hopwick {
 class Surface;
 class WindowSound;
 
-// The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
+// The game's virtual-key code for a Qt key it reacts to with the default
+// keys, 0 for the rest.
 int VirtualKey(int qtKey);
 
 // The game's one window: it turns Qt's events (keys, pads, menus, focus,
@@ -56,6 +59,19 @@ public:
     // 0 unless it follows the window's place on the screen (off at first, so
     // that a window that opens low on the screen still shows the lifts).
     void SetWindowTopFollowsScreen(bool follows) { topFollowsScreen_ = follows; }
+
+    // The player's settings, applied at once. `keep` is told of every change
+    // the player makes and says why one cannot be kept, if it cannot.
+    using KeepSettings = std::function<bool(const Settings&, std::string& error)>;
+    void UseSettings(const Settings& settings, KeepSettings keep = {});
+    const Settings& settings() const { return settings_; }
+    // A change by the player (the settings dialog, Game > Sound).
+    void ChangeSettings(const Settings& settings);
+
+    // Game > New Game, after asking when a game is under way.
+    void NewGame();
+    // Game > Settings...: the dialog, holding the game while it is open.
+    void OpenSettings();
 
     // Every input the game receives from now on, its boxes and its end go to
     // `recorder` as well.
@@ -115,8 +131,10 @@ protected:
 private:
     QMenu* AddMenu(const QString& title, const char* name);
     void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
+    void AddGameMenu();
+    void FollowSettings();
+    bool GameKey(QKeyEvent* event, bool down);
     void Escape();
-    void ToggleMute();
     void ShowNote(const QString& text);
     std::int64_t Now() const;
     void OnWake();
@@ -134,6 +152,11 @@ private:
     float ScreenTop() const;
 
     Session session_;
+    Settings settings_;
+    KeepSettings keep_;
+    bool keepFailed_ = false;  // said once
+    QAction* pauseAction_ = nullptr;
+    QAction* soundAction_ = nullptr;
     ScenePainter painter_;
     Surface* surface_ = nullptr;
     FrameClock frames_;

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -44,6 +45,29 @@ void Surface::ShowFrame() {
     else repaint(ViewRect(Placement()));
 }
 
+void Surface::SetPausedHint(const QString& hint) {
+    if (hint == pausedHint_) return;
+    pausedHint_ = hint;
+    update();
+}
+
+void Surface::DrawPaused(QPainter& painter, const ViewPlacement& view) const {
+    const QRect area(view.x, view.y, view.width, view.height);
+    painter.fillRect(area, QColor(0, 0, 0, 150));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(12, view.height / 9));
+    painter.setFont(font);
+    const QRect upper(area.left(), area.top(), area.width(), area.height() / 2);
+    painter.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, tr("Paused"));
+    font.setBold(false);
+    font.setPixelSize(std::max(10, view.height / 24));
+    painter.setFont(font);
+    const QRect lower(area.left(), area.center().y() + view.height / 24, area.width(), area.height() / 2);
+    painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, pausedHint_);
+}
+
 void Surface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
@@ -51,6 +75,7 @@ void Surface::paintEvent(QPaintEvent* event) {
     // Device pixels from here on, so the view and the bars meet exactly.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter_.Draw(painter, compose_(), view);
+    if (!pausedHint_.isEmpty()) DrawPaused(painter, view);
 
     // A new frame repaints the view alone; the bars only when uncovered.
     if (ViewRect(view).contains(event->rect())) return;

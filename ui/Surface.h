@@ -31,12 +31,17 @@ public:
     // Paints a new frame now: only the view, the bars stay as they are.
     void ShowFrame();
 
+    // While paused the frame is dimmed under "Paused" and `hint` (how to
+    // play on), drawn over the scene, not in it; an empty hint for none.
+    void SetPausedHint(const QString& hint);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QSize DeviceSize() const;
     QRect ViewRect(const ViewPlacement& view) const;
+    void DrawPaused(QPainter& painter, const ViewPlacement& view) const;
 
     std::function<const Frame&()> compose_;
     ScenePainter& painter_;
@@ -44,6 +49,7 @@ private:
     // The view changed its size: the next frame repaints the bars too, so
     // that no pixel of the last view is left beside the new one.
     bool wholePending_ = false;
+    QString pausedHint_;
 };
 
 }  // namespace hopwick

@@ -6,6 +6,7 @@
 #include "audio/Sounds.h"
 #include "audio/sdl/SdlAudioOutput.h"
 #include "session/SessionSound.h"
+#include "session/Settings.h"
 
 namespace hopwick {
 
@@ -19,7 +20,9 @@ public:
     WindowSound(const WindowSound&) = delete;
     WindowSound& operator=(const WindowSound&) = delete;
 
-    void SetMuted(bool muted) { feature_.SetMuted(muted); }
+    void Follow(const Settings& settings) {
+        feature_.Follow(settings.muted, settings.effectsVolume, settings.musicVolume);
+    }
     bool muted() const { return feature_.muted(); }
 
 private:

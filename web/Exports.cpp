@@ -49,6 +49,49 @@ EMSCRIPTEN_KEEPALIVE void hw_set_pad(int pad, std::uint32_t pressedButtons, doub
 EMSCRIPTEN_KEEPALIVE void hw_set_touch(std::uint32_t heldButtons) { ThePage().SetTouch(heldButtons); }
 EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { TheSession().SetFocus(focused != 0); }
 EMSCRIPTEN_KEEPALIVE void hw_set_menu_open(int open) { ThePage().SetMenuOpen(open != 0); }
+EMSCRIPTEN_KEEPALIVE void hw_set_dialog_open(int open) { TheSession().SetHeld(hopwick::Hold::Dialog, open != 0); }
+
+// A key by its settings name (in the incoming buffer); 1 when it is one of
+// the player's keys, which the page then keeps from the browser.
+EMSCRIPTEN_KEEPALIVE int hw_key(int down, int repeat) {
+    return ThePage().Key(Incoming(), down != 0, repeat != 0) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void hw_toggle_pause() { TheSession().TogglePause(); }
+EMSCRIPTEN_KEEPALIVE int hw_paused() { return TheSession().Paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_under_way() { return TheSession().UnderWay() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_assisted() { return TheSession().Assisted() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* hw_status() {
+    static std::string status;
+    status = ThePage().Status();
+    return status.c_str();
+}
+
+// Settings, as the text of the settings file: the page keeps it in its
+// storage and reads the values off it.
+EMSCRIPTEN_KEEPALIVE const char* hw_load_settings() {
+    static std::string problem;
+    problem.clear();
+    ThePage().LoadSettings(Incoming(), problem);
+    return problem.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* hw_settings() {
+    static std::string text;
+    text = hopwick::SerialiseSettings(ThePage().settings());
+    return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int hw_change_setting() { return ThePage().ChangeSetting(Incoming()) ? 1 : 0; }
+// Binds the key in the incoming buffer; nullptr, or why it was refused.
+EMSCRIPTEN_KEEPALIVE const char* hw_bind_key(int action, int slot) {
+    static std::string refusal;
+    refusal.clear();
+    if (action < 0 || action >= hopwick::kActionCount) return nullptr;
+    const bool bound = ThePage().BindKey(static_cast<hopwick::Action>(action), slot, Incoming(), refusal);
+    return bound ? nullptr : refusal.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void hw_clear_second_key(int action) {
+    if (action >= 0 && action < hopwick::kActionCount) ThePage().ClearSecondKey(static_cast<hopwick::Action>(action));
+}
+EMSCRIPTEN_KEEPALIVE void hw_restore_defaults() { ThePage().RestoreDefaults(); }
 
 EMSCRIPTEN_KEEPALIVE void hw_exit() { TheSession().Command(hopwick::MenuCommand::Exit); }
 EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { TheSession().Command(hopwick::MenuCommand::HowToPlay); }

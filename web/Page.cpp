@@ -1,7 +1,9 @@
 #include "web/Page.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "input/PadState.h"
 
@@ -42,6 +44,56 @@ bool Page::AcceptsReplayOf(double bytes) {
          << static_cast<int>(kMostReplayBytes / (1024 * 1024)) << " MB (an hour's play records well under 1 MB).";
     session_.Notice("Replay", text.str());
     return false;
+}
+
+void Page::Use(const Settings& settings) {
+    settings_ = settings;
+    ApplySettings(settings_, session_);
+}
+
+void Page::LoadSettings(std::string_view text, std::string& problem) { Use(ParseSettings(text, problem)); }
+
+bool Page::ChangeSetting(std::string_view line) {
+    std::string problem;
+    const Settings changed = ParseSettings(SerialiseSettings(settings_) + std::string(line) + "\n", problem);
+    if (!problem.empty()) return false;
+    Use(changed);
+    return true;
+}
+
+bool Page::BindKey(Action action, int slot, std::string_view key, std::string& refusal) {
+    Settings changed = settings_;
+    if (!changed.BindKey(action, slot, key, refusal)) return false;
+    Use(changed);
+    return true;
+}
+
+void Page::ClearSecondKey(Action action) {
+    Settings changed = settings_;
+    changed.ClearSecondKey(action);
+    Use(changed);
+}
+
+void Page::RestoreDefaults() { Use(Settings{}); }
+
+bool Page::Key(std::string_view name, bool down, bool repeat) {
+    const std::optional<Action> action = settings_.ActionFor(name);
+    if (!action) return false;
+    if (*action == Action::Pause) {
+        if (down && !repeat) session_.TogglePause();
+    } else if (down) {
+        session_.KeyDown(ActionCode(*action));
+    } else {
+        session_.KeyUp(ActionCode(*action));
+    }
+    return true;
+}
+
+std::string Page::Status() const {
+    const Game& game = session_.game();
+    std::string status = game.Form1.Caption + ". ";
+    if (const int lives = game.LivesLeft(); lives >= 0) status += "Lives: " + std::to_string(lives) + ". ";
+    return status + "Score: " + game.scene.lblScore.Caption + ".";
 }
 
 bool Page::PlayReplay(std::string_view script) {

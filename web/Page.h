@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "session/Session.h"
+#include "session/Settings.h"
 
 // The game as the web page runs it: the page's script owns the canvas, the
 // menus, the boxes and the animation frames, and hands every event and every
@@ -31,6 +32,23 @@ public:
     void SetPad(int pad, std::uint32_t pressedButtons, double leftStickX);
     void SetTouch(std::uint32_t heldButtons);
 
+    // The player's settings, as the page keeps them in its storage (the
+    // settings file's text). Reading one gives the defaults for what is
+    // wrong and says what in `problem`.
+    void LoadSettings(std::string_view text, std::string& problem);
+    // One setting changed, as a line of that text; false when it is refused.
+    bool ChangeSetting(std::string_view line);
+    // A key for an action; the refusal when it cannot be had.
+    bool BindKey(Action action, int slot, std::string_view key, std::string& refusal);
+    void ClearSecondKey(Action action);
+    void RestoreDefaults();
+    const Settings& settings() const { return settings_; }
+    // The player's key `name` went down or up: its action, if it has one.
+    // Returns whether the key is one of the game's.
+    bool Key(std::string_view name, bool down, bool repeat);
+    // The level, the lives and the score, as a line for a screen reader.
+    std::string Status() const;
+
     // Plays a script at the game's pace; one that cannot be read, or is
     // over kMostReplayBytes, leaves the game as it is and opens a box saying
     // why.
@@ -44,7 +62,10 @@ public:
     static std::int64_t Nanoseconds(double ms);
 
 private:
+    void Use(const Settings& settings);
+
     Session session_;
+    Settings settings_;
 };
 
 }  // namespace hopwick

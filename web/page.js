@@ -6,8 +6,19 @@
 'use strict';
 
 (() => {
-  // The browser's keys and the game's virtual-key codes.
-  const KEY_CODES = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, Space: 32 };
+  // A browser's key as the settings name it ("Left", "A", "5", "F3"), or
+  // its code for a key they do not know.
+  const KEY_NAMES = { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', NumpadEnter: 'Enter',
+    ShiftLeft: 'Shift', ShiftRight: 'Shift', ControlLeft: 'Control', ControlRight: 'Control', AltLeft: 'Alt',
+    AltRight: 'Alt' };
+  const keyName = (event) => KEY_NAMES[event.code] || event.code.replace(/^(Key|Digit)(?=.$)/, '');
+
+  // Where the page keeps the player's settings: the settings file's text.
+  const SETTINGS_STORAGE = 'hopwick.settings';
+  const ACTIONS = ['Run left', 'Run right', 'Jump', 'Fire', 'Pause'];
+  const PAD_BUTTONS = ['South', 'East', 'West', 'North', 'Start'];
+  // The live region speaks at most this often.
+  const STATUS_MS = 1000;
 
   // A drawing operation is 14 32-bit integers (frame/Frame.h's DrawOp).
   const OP_INTS = 14;
@@ -21,6 +32,8 @@
   const PICTURE_FILES = '@HOPWICK_PICTURE_FILES@';
 
   const $ = (id) => document.getElementById(id);
+  // session/Session.h's EscapeAction::LeaveFullScreen.
+  const ESCAPE_LEAVE_FULL_SCREEN = 3;
 
   function showNotice(text) {
     $('loading').hidden = true;
@@ -319,7 +332,7 @@
     }
   }
 
-  // The menu bar: File and Help, opened by click, touch or their access
+  // The menu bar: File, Help and Game, opened by click, touch or their access
   // keys; arrows move between items and menus, Escape closes.
   class MenuBar {
     constructor(onOpenChange) {
@@ -408,6 +421,9 @@
       this.pads = new Set();
       this.fingers = new Map();  // pointer id -> touch button bits under it
       this.paintTimes = new Float64Array(1024);
+      this.settings = new SettingsPanel(this);
+      this.statusShown = '';
+      this.statusAt = -Infinity;
       this.paints = 0;
       pictures.onLoaded = () => { this.dirty = true; };
     }
@@ -423,6 +439,7 @@
       $('window').hidden = false;
       this.listen();
       this.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+      this.settings.load();
       this.module._hw_set_hidden(document.hidden ? 1 : 0);
       this.syncFocus();
       this.canvas.focus({ preventScroll: true });
@@ -499,10 +516,14 @@
       addEventListener('keydown', (event) => this.key(event, true));
       addEventListener('keyup', (event) => this.key(event, false));
       addEventListener('focus', () => this.syncFocus());
-      addEventListener('blur', () => this.syncFocus());
+      addEventListener('blur', () => {
+        this.syncFocus();
+        this.afterGame();
+      });
       document.addEventListener('visibilitychange', () => {
         this.module._hw_set_hidden(document.hidden ? 1 : 0);
         this.syncFocus();
+        this.afterGame();
       });
       addEventListener('resize', () => { this.dirty = true; });
 
@@ -518,6 +539,16 @@
       command('replaying', () => this.module._hw_end_replay());
       command('mnuHTP', () => this.module._hw_how_to_play());
       command('mnuAbout', () => this.module._hw_about());
+      command('mnuNewGame', () => this.newGame());
+      command('mnuPause', () => this.module._hw_toggle_pause());
+      command('mnuSound', () => this.settings.toggleSound());
+      command('mnuSettings', () => this.settings.open());
+      $('confirmYes').addEventListener('click', () => this.closeConfirm(true));
+      $('confirmNo').addEventListener('click', () => this.closeConfirm(false));
+      $('confirm').addEventListener('cancel', (event) => {
+        event.preventDefault();
+        this.closeConfirm(false);
+      });
 
       // OK, Enter on it and Escape close the box; the game hears of it at
       // once, so that the next key plays.
@@ -544,12 +575,7 @@
         event.preventDefault();
         this.openReplayFile(file);
       });
-      $('newGame').addEventListener('click', () => {
-        this.module._hw_new_game();
-        this.ended.hidden = true;
-        this.canvas.focus({ preventScroll: true });
-        this.afterGame();
-      });
+      $('newGame').addEventListener('click', () => this.startNewGame());
 
       for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
         this.touch.addEventListener(type, (event) => this.finger(event));
@@ -558,9 +584,13 @@
       addEventListener('touchstart', () => this.showTouchButtons(true), { once: true, passive: true });
     }
 
-    // The game's keys play while the game has the keyboard; in a menu, a
-    // box, the end panel or on a menu title they do what they do there.
-    // Escape stops a replay whatever it shows.
+    // A dialog of the page's own (settings, a question) has the keyboard.
+    dialogOpen() { return $('settings').open || $('confirm').open; }
+
+    // The player's keys play while the game has the keyboard; in a menu, a
+    // box, a dialog, the end panel or on a menu title they do what they do
+    // there. Escape takes the session's one order, and stops a replay
+    // whatever it shows; Ctrl+N and M are the menu's.
     key(event, down) {
       if (event.key === 'Escape' && down && this.module._hw_replaying() && !this.menus.isOpen()) {
         event.preventDefault();
@@ -568,23 +598,78 @@
         this.afterGame();
         return;
       }
-      const code = KEY_CODES[event.code];
-      if (code === undefined) return;
       const onMenuBar = event.target instanceof Element && event.target.closest('.menubar');
-      if (this.menus.isOpen() || this.box.open || !this.ended.hidden || onMenuBar) {
-        if (!down) this.module._hw_key_up(code);
+      const elsewhere = this.menus.isOpen() || this.box.open || this.dialogOpen() || !this.ended.hidden || onMenuBar;
+      if (down && !elsewhere && this.shortcut(event)) {
+        event.preventDefault();
+        this.afterGame();
         return;
       }
+      if (down && (event.ctrlKey || event.altKey || event.metaKey)) return;
+      // A key let go in a menu still lets go of it in the game.
+      if (elsewhere && down) return;
+      this.passText(keyName(event));
+      if (!this.module._hw_key(down ? 1 : 0, event.repeat ? 1 : 0) || elsewhere) return;
       event.preventDefault();
-      if (down) this.module._hw_key_down(code);
-      else this.module._hw_key_up(code);
-      this.dirty = true;
+      this.afterGame();
+    }
+
+    shortcut(event) {
+      if (event.key === 'Escape') {
+        const menuOpen = this.menus.isOpen() ? 1 : 0;
+        if (this.module._hw_escape(menuOpen, document.fullscreenElement ? 1 : 0) === ESCAPE_LEAVE_FULL_SCREEN) {
+          document.exitFullscreen();
+        }
+        return true;
+      }
+      if (event.code === 'KeyN' && event.ctrlKey && !event.altKey) {
+        this.newGame();
+        return true;
+      }
+      if (event.code === 'KeyM' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        this.settings.toggleSound();
+        return true;
+      }
+      return false;
+    }
+
+    // Game > New Game: level 1-1 with three lives, after asking when a game
+    // is under way; the game is held while the question is open.
+    newGame() {
+      if (this.module._hw_replaying() && !this.module._hw_replay_over()) return;
+      if (!this.module._hw_under_way()) {
+        this.startNewGame();
+        return;
+      }
+      this.module._hw_set_dialog_open(1);
+      $('confirm').showModal();
+      $('confirmNo').focus();
+    }
+
+    closeConfirm(yes) {
+      $('confirm').close();
+      this.module._hw_set_dialog_open(0);
+      if (yes) this.startNewGame();
+      else this.canvas.focus({ preventScroll: true });
+      this.afterGame();
+    }
+
+    startNewGame() {
+      this.module._hw_new_game();
+      this.ended.hidden = true;
+      this.canvas.focus({ preventScroll: true });
+      this.afterGame();
     }
 
     // Fingers on the touch buttons: each button is held while any finger is
     // on it; a finger may slide from one button to another.
     finger(event) {
       event.preventDefault();
+      if (event.type === 'pointerdown' && event.target.closest('#touchPause')) {
+        this.module._hw_toggle_pause();
+        this.afterGame();
+        return;
+      }
       if (event.type === 'pointerdown' || (event.type === 'pointermove' && this.fingers.has(event.pointerId))) {
         const under = document.elementFromPoint(event.clientX, event.clientY);
         const button = under && under.closest('[data-touch]');
@@ -633,8 +718,8 @@
       if (seen.size > 0) this.dirty = true;
     }
 
-    // The game waits while a menu is open. A menu closed by Escape or a
-    // click leaves the keyboard to the game.
+    // An open menu holds the game; closed by Escape or a click, it leaves
+    // the keyboard to the game.
     menuChanged() {
       this.module._hw_set_menu_open(this.menus.isOpen() ? 1 : 0);
       if (!this.menus.isOpen() && document.activeElement && document.activeElement.closest('.menubar')) {
@@ -656,8 +741,28 @@
       this.readPads();
       // A replay's box may close by itself.
       if (this.module._hw_advance(now) > 0 || this.module._hw_box_serial() !== this.boxSerial) this.afterGame();
+      this.announce(now);
       this.layout();
       if (this.dirty || this.module._hw_ticking()) this.paint(now);
+    }
+
+    // The level, the lives and the score for a screen reader, when they
+    // change, at most once a second.
+    announce(now) {
+      if (now - this.statusAt < STATUS_MS) return;
+      this.statusAt = now;
+      const status = this.module.UTF8ToString(this.module._hw_status());
+      if (status === this.statusShown) return;
+      this.statusShown = status;
+      $('status').textContent = status;
+    }
+
+    // A pause shows over the last frame, outside the game's picture.
+    showPause() {
+      const paused = this.module._hw_paused() === 1;
+      $('paused').hidden = !paused;
+      $('mnuPause').setAttribute('aria-checked', String(paused));
+      $('touchPause').textContent = paused ? 'Play' : 'Pause';
     }
 
     // After the game ran: its title, a box it opened, or its end.
@@ -665,6 +770,7 @@
       this.dirty = true;
       this.updateTitle();
       this.showReplayState();
+      this.showPause();
       const title = this.module._hw_box_title();
       // The session closed the box on show (a replay's time, a stopped
       // replay) or has the next one.
@@ -691,6 +797,7 @@
       $('replaying').hidden = !replaying || this.module._hw_replay_over() === 1;
       $('mnuHTP').disabled = replaying;
       $('mnuAbout').disabled = replaying;
+      $('mnuNewGame').disabled = replaying && this.module._hw_replay_over() === 0;
     }
 
     closeBox() {
@@ -797,6 +904,8 @@
       const module = this.module;
       window.hopwick = {
         ticks: () => module._hw_tick_count(),
+        paused: () => module._hw_paused() === 1,
+        x: () => this.framePictures().find((p) => p.name.startsWith('Tovik'))?.x,
         // Where the game has them, not where a frame between ticks draws
         // them: a second from now is past any glide.
         pictures: () => {
@@ -805,6 +914,183 @@
         },
         paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),
       };
+    }
+  }
+
+  // Game > Settings...: a dialog over the game, which it holds while open.
+  // Each change applies at once and is kept in the page's storage; a page
+  // that cannot keep it (a blocked or full storage) says so here, once.
+  class SettingsPanel {
+    constructor(page) {
+      this.page = page;
+      this.module = page.module;
+      this.dialog = $('settings');
+      this.form = $('settingsForm');
+      this.note = '';
+      this.listening = null;  // the key button waiting for a key
+      for (const select of this.form.querySelectorAll('select[name^="pad-"]')) {
+        select.replaceChildren(...PAD_BUTTONS.map((name) => new Option(name, name)));
+      }
+      this.buildKeys();
+      this.form.addEventListener('change', (event) => {
+        const field = event.target;
+        if (!field.name) return;
+        const value = field.type === 'checkbox' ? (field.checked ? 'yes' : 'no') : field.value;
+        this.change(`${field.name} = ${value}`);
+      });
+      this.dialog.addEventListener('keydown', (event) => this.key(event), true);
+      this.dialog.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        if (!this.listening) this.close();
+      });
+      $('settingsClose').addEventListener('click', () => this.close());
+      $('settingsDefaults').addEventListener('click', () => {
+        this.module._hw_restore_defaults();
+        $('keyRefusal').textContent = '';
+        this.changed();
+      });
+    }
+
+    buildKeys() {
+      const rows = ACTIONS.map((label, action) => {
+        const row = document.createElement('tr');
+        const name = document.createElement('th');
+        name.scope = 'row';
+        name.textContent = label;
+        row.append(name);
+        for (let slot = 0; slot < 2; ++slot) {
+          const cell = document.createElement('td');
+          const button = document.createElement('button');
+          button.type = 'button';
+          button.dataset.action = action;
+          button.dataset.slot = slot;
+          button.addEventListener('click', () => this.listen(button));
+          cell.append(button);
+          row.append(cell);
+        }
+        const clear = document.createElement('button');
+        clear.type = 'button';
+        clear.textContent = 'Clear';
+        clear.setAttribute('aria-label', `Clear the second key of ${label}`);
+        clear.addEventListener('click', () => {
+          this.module._hw_clear_second_key(action);
+          this.changed();
+        });
+        const cell = document.createElement('td');
+        cell.append(clear);
+        row.append(cell);
+        return row;
+      });
+      $('keyTable').replaceChildren(...rows);
+    }
+
+    // The settings as NAME -> VALUE, read off the file's text.
+    values() {
+      const values = {};
+      for (const line of this.module.UTF8ToString(this.module._hw_settings()).split('\n')) {
+        const match = line.match(/^([\w-]+) = (.*)$/);
+        if (match) values[match[1]] = match[2];
+      }
+      return values;
+    }
+
+    load() {
+      let text = '';
+      try {
+        text = localStorage.getItem(SETTINGS_STORAGE) || '';
+      } catch (error) {
+        this.note = 'This browser does not let the page keep settings: they last until the page is closed.';
+      }
+      this.page.passText(text);
+      const problem = this.module.UTF8ToString(this.module._hw_load_settings());
+      if (problem) console.warn(`Hopwick: the saved settings have faults, ${problem}; the defaults stand for those`);
+      this.show();
+    }
+
+    save() {
+      try {
+        localStorage.setItem(SETTINGS_STORAGE, this.module.UTF8ToString(this.module._hw_settings()));
+      } catch (error) {
+        // One note, the first.
+        this.note ||= 'This browser cannot keep the settings (its storage is blocked or full): they last until the page is closed.';
+      }
+    }
+
+    change(line) {
+      this.page.passText(line);
+      const taken = !this.module._hw_change_setting();
+      $('keyRefusal').textContent = taken ? 'That button already does another action.' : '';
+      this.changed();
+    }
+
+    toggleSound() { this.change(`mute = ${this.values().mute === 'yes' ? 'no' : 'yes'}`); }
+
+    changed() {
+      this.save();
+      this.show();
+      this.page.afterGame();
+    }
+
+    // The dialog, the touch buttons and the menu as the settings are.
+    show() {
+      const values = this.values();
+      for (const field of this.form.elements) {
+        if (!field.name || !(field.name in values)) continue;
+        if (field.type === 'checkbox') field.checked = values[field.name] === 'yes';
+        else field.value = values[field.name].split(' ')[0];
+      }
+      const keys = ACTIONS.map((_, action) => values[['left', 'right', 'jump', 'fire', 'pause'][action]].split(' '));
+      for (const button of $('keyTable').querySelectorAll('button[data-slot]')) {
+        const key = keys[button.dataset.action][button.dataset.slot] || '(none)';
+        button.textContent = button === this.listening ? 'Press a key...' : key;
+        button.setAttribute('aria-label', `${ACTIONS[button.dataset.action]}, ${button.dataset.slot === '0' ? 'first' : 'second'} key: ${key}`);
+      }
+      $('pausedHint').textContent = `Press ${keys[4][0]} or Escape to play on` + (this.page.touch.hidden ? '' : ', or tap Play');
+      $('mnuSound').setAttribute('aria-checked', String(values.mute !== 'yes'));
+      const touch = this.page.touch;
+      touch.classList.toggle('left-handed', values['left-handed'] === 'yes');
+      for (const size of ['small', 'large']) touch.classList.toggle(size, values['touch-size'] === size);
+      this.page.dirty = true;
+      const note = $('settingsNote');
+      note.textContent = this.note;
+      note.hidden = !this.note;
+    }
+
+    open() {
+      this.module._hw_set_dialog_open(1);
+      this.show();
+      this.dialog.showModal();
+      this.form.querySelector('button').focus();
+    }
+
+    close() {
+      this.listening = null;
+      this.dialog.close();
+      this.module._hw_set_dialog_open(0);
+      this.page.canvas.focus({ preventScroll: true });
+      this.page.afterGame();
+    }
+
+    listen(button) {
+      this.listening = button;
+      button.textContent = 'Press a key...';
+    }
+
+    // A key button waiting takes the next key, Escape giving up.
+    key(event) {
+      const button = this.listening;
+      if (!button || event.repeat) return;
+      event.preventDefault();
+      event.stopPropagation();
+      this.listening = null;
+      if (event.key !== 'Escape') {
+        this.page.passText(keyName(event));
+        const refusal = this.module._hw_bind_key(Number(button.dataset.action), Number(button.dataset.slot));
+        $('keyRefusal').textContent = refusal ? this.module.UTF8ToString(refusal) : '';
+        if (!refusal) this.save();
+      }
+      this.show();
+      this.page.afterGame();
     }
   }
 

@@ -17,6 +17,8 @@ std::optional<PadControl> ControllerButton(int button) {
     case SDL_CONTROLLER_BUTTON_A: return PadControl::South;
     case SDL_CONTROLLER_BUTTON_X: return PadControl::West;
     case SDL_CONTROLLER_BUTTON_B: return PadControl::East;
+    case SDL_CONTROLLER_BUTTON_Y: return PadControl::North;
+    case SDL_CONTROLLER_BUTTON_START: return PadControl::Start;
     default: return std::nullopt;
     }
 }
@@ -27,6 +29,7 @@ std::optional<PadControl> JoystickButton(int button) {
     case 0: return PadControl::South;
     case 1: return PadControl::West;
     case 2: return PadControl::East;
+    case 3: return PadControl::North;
     default: return std::nullopt;
     }
 }

@@ -17,8 +17,8 @@
 namespace hopwick {
 
 void PrintTo(const PadState& state, std::ostream* out) {
-    static constexpr const char* kNames[] = {"DpadLeft", "DpadRight", "StickLeft", "StickRight",
-                                             "South",    "West",      "East"};
+    static constexpr const char* kNames[] = {"DpadLeft", "DpadRight", "StickLeft", "StickRight", "South",
+                                             "West",     "East",      "North",     "Start"};
     *out << "{";
     for (int i = 0; i < kPadControlCount; ++i) {
         if (state.Holds(static_cast<PadControl>(i))) *out << " " << kNames[i];
@@ -95,10 +95,10 @@ TEST_F(GamepadsTest, AControllersDpadAndFaceButtonsByPosition) {
                         button(SDL_CONTROLLER_BUTTON_B, {East}),
                         button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, {DpadLeft}),
                         button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {DpadRight}),
-                        button(SDL_CONTROLLER_BUTTON_Y, {}),
+                        button(SDL_CONTROLLER_BUTTON_Y, {North}),
                         button(SDL_CONTROLLER_BUTTON_DPAD_UP, {}),
                         button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}),
-                        button(SDL_CONTROLLER_BUTTON_START, {}),
+                        button(SDL_CONTROLLER_BUTTON_START, {Start}),
                         button(SDL_CONTROLLER_BUTTON_BACK, {}),
                         button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}),
                         button(SDL_CONTROLLER_BUTTON_LEFTSTICK, {}),
@@ -139,7 +139,7 @@ TEST_F(GamepadsTest, APadWithoutAMappingPlaysWithTheDefault) {
                         {"button 0", [&](bool on) { pad.Button(0, on); }, {South}},
                         {"button 1", [&](bool on) { pad.Button(1, on); }, {West}},
                         {"button 2", [&](bool on) { pad.Button(2, on); }, {East}},
-                        {"button 3", [&](bool on) { pad.Button(3, on); }, {}},
+                        {"button 3", [&](bool on) { pad.Button(3, on); }, {North}},
                         {"hat left", hat(0, SDL_HAT_LEFT), {DpadLeft}},
                         {"hat right", hat(0, SDL_HAT_RIGHT), {DpadRight}},
                         {"hat up-left", hat(0, SDL_HAT_LEFTUP), {DpadLeft}},

@@ -16,7 +16,8 @@ using enum PadControl;
 
 TEST(PadControls, RunJumpAndFireWithTheGamesKeyCodes) {
     const std::pair<PadControl, int> cases[] = {{DpadLeft, 37}, {DpadRight, 39}, {StickLeft, 37}, {StickRight, 39},
-                                                {South, 38},    {West, 32},      {East, 32}};
+                                                {South, 38},    {West, 32},      {East, 32},      {North, 0},
+                                                {Start, 0}};
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kPadControlCount));
     for (const auto& [control, code] : cases) EXPECT_EQ(PadControlCode(control), code) << static_cast<int>(control);
 }
@@ -49,10 +50,12 @@ TEST(StandardLayout, FaceButtonsDpadAndLeftStick) {
         {0, -0.9, {StickLeft}},
         {0, 0.9, {StickRight}},
         {0, 0.3, {}},
-        // North, shoulders, triggers, select, start, sticks' presses, up,
-        // down, the centre button: nothing.
-        {0b0001'1111'1111'1000u | 1u << 16, 0, {}},
-        {0xFFFF'FFFFu, -1, {DpadLeft, DpadRight, StickLeft, South, West, East}},
+        {1u << 3, 0, {North}},
+        {1u << 9, 0, {Start}},
+        // Shoulders, triggers, select, sticks' presses, up, down, the centre
+        // button: nothing.
+        {0b0001'1101'1111'0000u | 1u << 16, 0, {}},
+        {0xFFFF'FFFFu, -1, {DpadLeft, DpadRight, StickLeft, South, West, East, North, Start}},
     };
     for (const StandardCase& c : cases) {
         EXPECT_TRUE(StandardPad(c.buttons, c.x) == c.expected) << "buttons " << c.buttons << " x " << c.x;

@@ -295,13 +295,137 @@ TEST_F(SessionTest, KeysAndPadsHoldACodeTogether) {
 }
 
 TEST_F(SessionTest, EscapeTakesTheOneOrder) {
-    EXPECT_EQ(session.Escape(false, false), EscapeAction::Nothing);
     EXPECT_EQ(session.Escape(false, true), EscapeAction::LeaveFullScreen);
     EXPECT_EQ(session.Escape(true, true), EscapeAction::CloseMenu);
     session.Command(MenuCommand::About);
     EXPECT_EQ(session.Escape(true, true), EscapeAction::ClosedBox);
     EXPECT_EQ(session.Box(), nullptr);
-    EXPECT_FALSE(session.Ended());
+    EXPECT_FALSE(session.Paused());
+    EXPECT_EQ(session.Escape(false, false), EscapeAction::TogglePause);
+    EXPECT_TRUE(session.Paused());
+    EXPECT_EQ(session.Escape(false, false), EscapeAction::TogglePause);
+    EXPECT_FALSE(session.Paused());
+    session.Command(MenuCommand::Exit);
+    EXPECT_EQ(session.Escape(false, false), EscapeAction::Nothing) << "an ended game is not paused";
+    EXPECT_FALSE(session.Paused());
+}
+
+// A pause holds the game until the player lets it go: nothing else the
+// session hears ends it.
+TEST_F(SessionTest, APauseStopsTicksAndInputUntilThePlayerResumes) {
+    std::int64_t ns = Play(0, 5);
+    session.KeyDown(kKeyRight);
+    session.TogglePause();
+    EXPECT_TRUE(session.Paused());
+    EXPECT_EQ(XSpeed(), 0) << "the held arrow was let go";
+    EXPECT_EQ(session.NextWakeNs(), std::nullopt);
+    session.KeyDown(kKeyLeft);
+    session.SetPad(0, PadState{PadControl::DpadLeft});
+    session.SetPad(0, PadState{});
+    session.SetFocus(false);
+    session.SetFocus(true);
+    session.SetHeld(Hold::Hidden, true);
+    session.SetHeld(Hold::Hidden, false);
+    session.Command(MenuCommand::About);
+    session.CloseBox();
+    const std::uint64_t ticks = session.tickCount();
+    EXPECT_EQ(session.Advance(ns + 10 * kSecond), 0);
+    EXPECT_EQ(session.tickCount(), ticks);
+    EXPECT_EQ(XSpeed(), 0);
+    EXPECT_TRUE(session.Paused());
+
+    session.TogglePause();
+    ns += 20 * kSecond;
+    EXPECT_EQ(session.Advance(ns), 1) << "the time paused is not made up for";
+    session.KeyDown(kKeyLeft);
+    EXPECT_EQ(XSpeed(), -50);
+}
+
+TEST_F(SessionTest, LosingTheKeyboardOrBeingHiddenPausesOnlyWhenAsked) {
+    struct Case {
+        const char* name;
+        void (*leave)(Session&);
+        void (*come_back)(Session&);
+    };
+    const Case cases[] = {
+        {"focus", [](Session& s) { s.SetFocus(false); }, [](Session& s) { s.SetFocus(true); }},
+        {"hidden", [](Session& s) { s.SetHeld(Hold::Hidden, true); },
+         [](Session& s) { s.SetHeld(Hold::Hidden, false); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            Session played;
+            played.SetFocus(true);
+            played.SetPauseOnFocusLoss(on);
+            played.Advance(0);
+            c.leave(played);
+            c.come_back(played);
+            EXPECT_EQ(played.Paused(), on);
+            EXPECT_EQ(played.Ticking(), !on);
+        }
+    }
+    // The game's own boxes and menus hold it without pausing it.
+    session.SetPauseOnFocusLoss(true);
+    session.Advance(0);
+    session.Command(MenuCommand::About);
+    session.SetFocus(false);
+    session.SetFocus(true);
+    session.CloseBox();
+    session.SetHeld(Hold::Menu, true);
+    session.SetFocus(false);
+    session.SetHeld(Hold::Menu, false);
+    session.SetFocus(true);
+    EXPECT_FALSE(session.Paused());
+}
+
+TEST_F(SessionTest, APadsStartButtonPausesAndTheChosenButtonsPlay) {
+    Play(0, 5);
+    session.SetPad(3, PadState{PadControl::Start});
+    EXPECT_TRUE(session.Paused());
+    session.SetPad(3, PadState{PadControl::Start});
+    EXPECT_TRUE(session.Paused()) << "only a press toggles";
+    session.SetPad(3, PadState{});
+    session.SetPad(3, PadState{PadControl::Start});
+    EXPECT_FALSE(session.Paused());
+
+    PadButtons buttons;
+    buttons.jump = {PadControl::North};
+    buttons.fire = {PadControl::East};
+    buttons.pause = {PadControl::West};
+    session.SetPadButtons(buttons);
+    session.SetPad(3, PadState{PadControl::South});
+    EXPECT_EQ(session.game().YSpeed, 0) << "the south button no longer jumps";
+    session.SetPad(3, PadState{PadControl::North});
+    EXPECT_NE(session.game().YSpeed, 0);
+    session.SetPad(3, PadState{PadControl::West});
+    EXPECT_TRUE(session.Paused());
+}
+
+// The speed is a schedule of the same ticks further apart.
+TEST_F(SessionTest, ASlowerGameRunsOnAFixedGridAndIsAssisted) {
+    Play(0, 10);
+    EXPECT_FALSE(session.Assisted());
+    session.SetSpeed(75);
+    EXPECT_FALSE(session.Assisted()) << "not until a tick runs slower";
+    const std::uint64_t before = session.tickCount();
+    std::int64_t ns = kSecond;
+    int ran = 0;
+    for (; ns < 3 * kSecond; ns += 1'000'000) ran += session.Advance(ns);
+    EXPECT_EQ(ran, 96) << "48 a second";
+    EXPECT_EQ(session.tickCount(), before + 96);
+    EXPECT_EQ(session.NextWakeNs(), kSecond + 96 * kTick * 4 / 3) << "on the grid from where it started";
+    EXPECT_TRUE(session.Assisted());
+
+    session.SetSpeed(100);
+    EXPECT_TRUE(session.Assisted()) << "the run stays assisted";
+    session.SetSpeed(60);
+    EXPECT_EQ(session.speed(), 100) << "not a speed the game has";
+    const std::string script = session.Recording();
+    EXPECT_NE(script.find("\ntick 10\n# speed 75 %\ntick 96\n# speed 100 %\ndump\n"), std::string::npos) << script;
+
+    session.NewGame();
+    EXPECT_FALSE(session.Assisted());
 }
 
 // Replays: a session is recorded as a script, and a script plays to the
@@ -354,6 +478,61 @@ TEST_F(SessionReplay, TheRecordingRunsInTheSimulatorToTheSameGame) {
     std::ostringstream err;
     EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
     EXPECT_EQ(out.str(), boxLine + "\n" + Dump(session.game())) << "the simulator prints the box, then the same dump";
+}
+
+// Pauses are not inputs: what they let go of is, and replays as played.
+TEST_F(SessionReplay, ARecordingWithPausesRunsToTheSameGame) {
+    std::int64_t ns = Play(0, 10);
+    session.KeyDown(kKeyRight);
+    ns = Play(ns, 20);
+    session.TogglePause();
+    ns = Play(ns + kSecond, 30);
+    session.KeyDown(kKeyLeft);
+    session.TogglePause();
+    ns = Play(ns, 15);
+    session.TogglePause();
+    session.TogglePause();
+    Play(ns, 15);
+    const std::string script = session.Recording();
+    EXPECT_NE(script.find("\ntick 10\nkeydown 39\ntick 20\nkeyup 39\ntick 30\n"), std::string::npos) << script;
+
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
+    EXPECT_EQ(out.str(), Dump(session.game()));
+}
+
+TEST_F(SessionReplay, AReplayCanBePausedAndResumed) {
+    const std::string script = PlayASession();
+    Session watched;
+    std::string error;
+    ASSERT_TRUE(watched.PlayReplay(script, 1, error)) << error;
+    watched.Advance(0);
+    watched.Advance(kTick);
+    watched.TogglePause();
+    EXPECT_EQ(watched.Advance(kSecond), 0);
+    watched.TogglePause();
+    Watch(watched);
+    EXPECT_EQ(Dump(watched.game()), Dump(session.game()));
+}
+
+// A new game with a file being recorded finishes the file as an exit would.
+TEST_F(SessionTest, ANewGameFinishesTheFileRecording) {
+    std::ostringstream script;
+    std::ostringstream expected;
+    sim::Recorder file(script, expected, "test", 0);
+    session.RecordTo(&file);
+    Play(0, 12);
+    EXPECT_TRUE(session.UnderWay());
+    const std::string dump = Dump(session.game());
+    session.NewGame();
+    EXPECT_FALSE(session.UnderWay());
+    Play(kSecond, 5);
+    session.KeyDown(kKeyRight);
+    EXPECT_NE(script.str().find("\ntick 12\ndump\n"), std::string::npos) << script.str();
+    EXPECT_TRUE(script.str().ends_with("dump\n")) << "nothing of the new game";
+    EXPECT_EQ(expected.str(), dump);
 }
 
 TEST_F(SessionReplay, AReplayPlaysToTheSameGameAndNothingElseSteers) {

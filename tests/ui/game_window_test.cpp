@@ -18,6 +18,7 @@
 #include "WindowTestSupport.h"
 #include "support/Games.h"
 #include "ui/GameWindow.h"
+#include "ui/SettingsDialog.h"
 
 namespace hopwick {
 namespace {
@@ -82,15 +83,19 @@ QStringList Texts(const QList<QAction*>& actions) {
     return texts;
 }
 
+// File and Help are exactly the game's own; Game, after them, is this
+// game's addition and may have shortcuts and check marks.
 TEST(GameWindowTest, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
     GameWindow form(GameWindow::Ticking::Off);
     const QList<QAction*> menus = form.menuBar()->actions();
-    ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help"}));
+    ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help", "&Game"}));
     ASSERT_NE(menus[0]->menu(), nullptr);
     ASSERT_NE(menus[1]->menu(), nullptr);
     EXPECT_EQ(Texts(menus[0]->menu()->actions()), (QStringList{"Exit"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"How To Play", "About"}));
-    for (const QAction* menu : menus) {
+    ASSERT_NE(menus[2]->menu(), nullptr);
+    EXPECT_EQ(Texts(menus[2]->menu()->actions()), (QStringList{"&New Game", "&Pause", "&Sound", "S&ettings..."}));
+    for (const QAction* menu : menus.first(2)) {
         for (const QAction* item : menu->menu()->actions()) {
             EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
             EXPECT_FALSE(item->isCheckable());
@@ -103,7 +108,8 @@ TEST(GameWindowTest, AltAndTheMarkedLetterOpenTheMenus) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     const QList<QAction*> menus = form.menuBar()->actions();
-    const std::pair<Qt::Key, QMenu*> cases[] = {{Qt::Key_F, menus[0]->menu()}, {Qt::Key_H, menus[1]->menu()}};
+    const std::pair<Qt::Key, QMenu*> cases[] = {
+        {Qt::Key_F, menus[0]->menu()}, {Qt::Key_H, menus[1]->menu()}, {Qt::Key_G, menus[2]->menu()}};
     for (const auto& [key, menu] : cases) {
         QTest::keyClick(&form, key, Qt::AltModifier);
         EXPECT_TRUE(WaitFor([menu = menu] { return QApplication::activePopupWidget() == menu; }, 2000))
@@ -159,6 +165,11 @@ class KeysAfterTheMenus : public ::testing::TestWithParam<MenuLeftCase> {};
 // the next arrow or Space goes to the game.
 TEST_P(KeysAfterTheMenus, GoToTheGameAtOnce) {
     GameWindow form(GameWindow::Ticking::Off);
+    // The offscreen platform may leave the window inactive for a moment
+    // after a box; that would pause the game, which is not what is tested.
+    Settings settings;
+    settings.pauseOnFocusLoss = false;
+    form.UseSettings(settings);
     ShowActive(form);
     GetParam().leave(form);
     ASSERT_TRUE(WaitFor([] { return OpenMenu() == nullptr && QApplication::activeModalWidget() == nullptr; }));
@@ -517,6 +528,142 @@ TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
     game.scene.lblQ[1].Visible = false;
     game.scene.lblScore.Caption = "1200";
     EXPECT_EQ(grab(), render());
+}
+
+// Answers the next question box with `answer`.
+void AnswerNextQuestion(QMessageBox::StandardButton answer, bool& asked) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, &asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->button(answer) == nullptr) return;
+        poll->deleteLater();
+        asked = true;
+        box->button(answer)->click();
+    });
+    poll->start();
+}
+
+double MeanLightness(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    double sum = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) sum += QColor(image.pixel(x, y)).lightnessF();
+    }
+    return sum / ((image.height() + 3) / 4) / ((image.width() + 3) / 4);
+}
+
+// P pauses and resumes, and so does Escape with nothing else to close; the
+// frame stays, dimmed, and only the player's key resumes.
+TEST(GameWindowTest, PPausesTheGameUnderADimmedFrameUntilThePlayerResumes) {
+    GameWindow form;
+    ShowActive(form);
+    ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 3; }));
+    const double lit = MeanLightness(*form.surface());
+    TapKey(form, Qt::Key_P);
+    ASSERT_TRUE(form.session().Paused());
+    EXPECT_TRUE(form.findChild<QAction*>("mnuPause")->isChecked());
+    const auto ticks = form.tickCount();
+    QTest::qWait(150);
+    EXPECT_EQ(form.tickCount(), ticks);
+    EXPECT_LT(MeanLightness(*form.surface()), lit * 0.75) << "the frame is dimmed";
+    form.session().SetFocus(false);
+    form.session().SetFocus(true);
+    EXPECT_TRUE(form.session().Paused());
+    TapKey(form, Qt::Key_Escape);
+    EXPECT_FALSE(form.session().Paused());
+    EXPECT_TRUE(WaitFor([&] { return form.tickCount() > ticks + 3; }));
+    TapKey(form, Qt::Key_Pause);
+    EXPECT_TRUE(form.session().Paused());
+}
+
+TEST(GameWindowTest, NewGameAsksWhenAGameIsUnderWay) {
+    GameWindow form(GameWindow::Ticking::Off);
+    ShowActive(form);
+    form.session().Advance(0);
+    form.session().KeyDown(kKeyRight);
+    for (int i = 1; i <= 20; ++i) form.session().Advance(i * GameWindow::kTickNanoseconds);
+    const float moved = form.game().scene.Tovik.Left;
+    QAction* newGame = form.findChild<QAction*>("mnuNewGame");
+    EXPECT_EQ(newGame->shortcut(), QKeySequence(QKeySequence::New));
+
+    bool asked = false;
+    AnswerNextQuestion(QMessageBox::No, asked);
+    newGame->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(form.game().scene.Tovik.Left, moved) << "No keeps the game";
+
+    asked = false;
+    AnswerNextQuestion(QMessageBox::Yes, asked);
+    newGame->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(form.session().UnderWay()) << "a fresh game";
+    EXPECT_NE(form.game().scene.Tovik.Left, moved);
+    EXPECT_EQ(form.windowTitle(), "Level 1-1");
+}
+
+// The keys chosen play; the game still hears its own codes.
+TEST(GameWindowTest, AChosenKeyPlaysAndTheOldOneNoLonger) {
+    GameWindow form(GameWindow::Ticking::Off);
+    ShowActive(form);
+    Settings settings;
+    std::string refusal;
+    ASSERT_TRUE(settings.BindKey(Action::Right, 0, "D", refusal));
+    form.UseSettings(settings);
+    PressKey(form, Qt::Key_Right);
+    EXPECT_EQ(form.game().XSpeed, 0);
+    ReleaseKey(form, Qt::Key_Right);
+    PressKey(form, Qt::Key_D);
+    EXPECT_EQ(form.game().XSpeed, 50);
+    ReleaseKey(form, Qt::Key_D);
+    EXPECT_EQ(form.game().XSpeed, 0);
+}
+
+// The dialog by keyboard alone: Space on a key's button, then the key; a
+// key another action has is refused, with why.
+TEST(SettingsDialogTest, TakesAKeyByKeyboardAndRefusesOneTaken) {
+    Settings changed;
+    int changes = 0;
+    SettingsDialog dialog(Settings{}, [&](const Settings& s) {
+        changed = s;
+        ++changes;
+    }, nullptr);
+    ShowActive(dialog);
+    auto* jump = dialog.findChild<KeyButton*>("key_jump_1");
+    ASSERT_NE(jump, nullptr);
+    jump->setFocus();
+    QTest::keyClick(jump, Qt::Key_Space);
+    QTest::keyClick(jump, Qt::Key_Left);
+    EXPECT_EQ(dialog.refusal(), "Left already does left.");
+    EXPECT_EQ(changes, 0);
+    QTest::keyClick(jump, Qt::Key_Space);
+    QTest::keyClick(jump, Qt::Key_W);
+    EXPECT_EQ(dialog.refusal(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changed.ActionFor("W"), Action::Jump);
+    EXPECT_EQ(jump->text(), "W");
+}
+
+// Settings that cannot be kept still apply, and the game says so once.
+TEST(GameWindowTest, SettingsThatCannotBeKeptApplyAndAreToldOnce) {
+    GameWindow form(GameWindow::Ticking::Off);
+    int tries = 0;
+    form.UseSettings(Settings{}, [&tries](const Settings&, std::string& error) {
+        ++tries;
+        error = "cannot write /ro/hopwick/settings.new: Permission denied";
+        return false;
+    });
+    Settings slower;
+    slower.speed = 50;
+    form.ChangeSettings(slower);
+    ASSERT_NE(form.session().Box(), nullptr);
+    EXPECT_EQ(form.session().Box()->title, "Settings");
+    form.session().CloseBox();
+    slower.speed = 75;
+    form.ChangeSettings(slower);
+    EXPECT_EQ(form.session().Box(), nullptr) << "once";
+    EXPECT_EQ(form.session().speed(), 75);
+    EXPECT_EQ(tries, 2);
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ TEST_F(WindowPads, KeysAndButtonsLetGoOnlyWhenNothingHoldsTheCode) {
 }
 
 TEST_F(WindowPads, OnlyTheActiveWindowPlaysAndHeldButtonsWaitForAFreshPress) {
+    // The keyboard's coming and going without a pause in between.
+    Settings settings;
+    settings.pauseOnFocusLoss = false;
+    form.UseSettings(settings);
     QWidget other;
     Play(game, {
                    {"D-pad right", Hold(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), "down 39"},

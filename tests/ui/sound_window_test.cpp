@@ -55,7 +55,7 @@ std::vector<float> Heard(const std::string& name, const std::string& script, boo
     {
         GameWindow window;
         window.EnableSound();
-        if (muted) QTest::keyClick(&window, Qt::Key_M);
+        if (muted) window.findChild<QAction*>("mnuSound")->trigger();  // M, or Game > Sound
         EXPECT_EQ(window.soundMuted(), muted);
         window.PlayReplay(ReadPlayback(script), 1);
         ShowActive(window);

@@ -660,3 +660,150 @@ describe('loading, installing and playing offline', () => {
     fs.rmSync(copy, { recursive: true });
   });
 });
+
+describe('pause, a new game and the settings', () => {
+  const paused = (page) => page.evaluate(() => window.hopwick.paused());
+
+  it('pauses on P under a dimmed frame, lets held keys go, and only the player resumes', async () => {
+    const page = await open();
+    await page.keyboard.down('ArrowRight');
+    await sleep(200);
+    await page.keyboard.press('KeyP');
+    assert.equal(await paused(page), true);
+    assert.equal(await page.$eval('#paused', (p) => !p.hidden && p.textContent.includes('Press P or Escape')), true);
+    const held = await ticks(page);
+    const x = (await player(page)).x;
+    await sleep(300);
+    await page.keyboard.up('ArrowRight');
+    assert.equal(await ticks(page), held, 'no tick while paused');
+    // Losing the keyboard and coming back does not resume.
+    await page.evaluate(() => {
+      dispatchEvent(new Event('blur'));
+      dispatchEvent(new Event('focus'));
+    });
+    assert.equal(await paused(page), true);
+    await page.keyboard.press('Escape');
+    assert.equal(await paused(page), false);
+    await sleep(200);
+    assert.ok((await ticks(page)) > held);
+    assert.equal((await player(page)).x, x, 'the held arrow was let go');
+    await close(page);
+  });
+
+  it('pauses when the page loses the keyboard, unless the setting is off', async () => {
+    const page = await open();
+    const loseFocus = () => page.evaluate(() => {
+      document.hasFocus = () => false;
+      dispatchEvent(new Event('blur'));
+      document.hasFocus = () => true;
+      dispatchEvent(new Event('focus'));
+    });
+    await loseFocus();
+    assert.equal(await paused(page), true);
+    await page.keyboard.press('KeyP');
+    await page.click('#mnuGame');
+    await page.click('#mnuSettings');
+    await page.click('input[name="pause-on-focus-loss"]');
+    await page.click('#settingsClose');
+    await loseFocus();
+    assert.equal(await paused(page), false);
+    await close(page);
+  });
+
+  it('asks before a new game when one is under way', async () => {
+    const page = await open();
+    await holdKey(page, 'ArrowRight', 300);
+    await page.click('#mnuGame');
+    await page.click('#mnuNewGame');
+    assert.equal(await page.$eval('#confirm', (d) => d.open), true);
+    const held = await ticks(page);
+    await sleep(200);
+    assert.equal(await ticks(page), held, 'the question holds the game');
+    await page.click('#confirmYes');
+    assert.equal((await player(page)).x, 168, 'the player is back at the start');
+    await close(page);
+  });
+
+  it('remaps a key, refuses one taken, and keeps the settings over a reload', async () => {
+    const page = await open();
+    await page.click('#mnuGame');
+    await page.click('#mnuSettings');
+    assert.equal(await page.$eval('#settings', (d) => d.open), true);
+    await page.click('button[data-action="2"][data-slot="0"]');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.$eval('#keyRefusal', (p) => p.textContent), 'Left already does left.');
+    await page.click('button[data-action="1"][data-slot="0"]');
+    await page.keyboard.press('KeyD');
+    assert.equal(await page.$eval('button[data-action="1"][data-slot="0"]', (b) => b.textContent), 'D');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#settings', (d) => d.open), false);
+
+    for (const when of ['now', 'after a reload']) {
+      const start = await player(page);
+      await holdKey(page, 'KeyD', 400);
+      assert.ok((await player(page)).x > start.x + 10, `D runs right ${when}`);
+      const still = (await player(page)).x;
+      await holdKey(page, 'ArrowRight', 300);
+      assert.equal((await player(page)).x, still, `the arrow no longer runs ${when}`);
+      if (when === 'now') {
+        await page.reload();
+        await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+      }
+    }
+    await page.evaluate(() => localStorage.clear());
+    await close(page);
+  });
+
+  it('plays with the defaults and says so in the settings where the storage is blocked', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('blocked', 'SecurityError'); } });
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await page.click('#mnuGame');
+    await page.click('#mnuSettings');
+    await page.click('input[name="mute"]');
+    const note = await page.$eval('#settingsNote', (p) => (p.hidden ? '' : p.textContent));
+    assert.match(note, /does not let the page keep settings/);
+    assert.equal(await page.$eval('#mnuSound', (b) => b.getAttribute('aria-checked')), 'false', 'the change applies');
+    await page.close();
+  });
+
+  it('gives its menus and dialogs roles and names, and says the score when it changes', async () => {
+    const script = 'tick 5\nset lblScore.Caption "150"\ntick 200\n';
+    const page = await open({ query: '?replay=/score.sim', files: { '/score.sim': script } });
+    const roles = await page.evaluate(() => {
+      const name = (element) => element.getAttribute('aria-label') ||
+        (element.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id)?.textContent).join(' ');
+      return {
+        bar: document.querySelector('.menubar').getAttribute('role'),
+        game: [...document.querySelectorAll('#mnuGameItems > button')].map((b) => `${b.getAttribute('role')} ${b.childNodes[0].textContent}`),
+        menu: `${document.getElementById('mnuGameItems').getAttribute('role')} ${name(document.getElementById('mnuGameItems'))}`,
+        dialogs: [...document.querySelectorAll('dialog')].map((d) => name(d)),
+      };
+    });
+    assert.deepEqual(roles, {
+      bar: 'menubar',
+      game: ['menuitem New Game', 'menuitemcheckbox Pause', 'menuitemcheckbox Sound', 'menuitem Settings...'],
+      menu: 'menu Game',
+      dialogs: ['', 'New Game', 'Settings'],
+    });
+    // As Chromium tells assistive technology, with the menu open.
+    await page.click('#mnuGame');
+    const names = [];
+    const walk = (node) => {
+      if (/^menu/.test(node.role)) names.push(`${node.role} ${node.name}`);
+      (node.children || []).forEach(walk);
+    };
+    walk(await page.accessibility.snapshot());
+    await page.keyboard.press('Escape');
+    for (const expected of ['menubar Menu bar', 'menuitem Game', 'menu Game', 'menuitem New Game', 'menuitemcheckbox Pause',
+      'menuitemcheckbox Sound', 'menuitem Settings...']) {
+      assert.ok(names.includes(expected), `${expected} in ${names.join(', ')}`);
+    }
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('Score: 150'), { timeout: 5000 });
+    assert.equal(await page.$eval('#status', (s) => `${s.getAttribute('role')} ${s.getAttribute('aria-live')}`), 'status polite');
+    await close(page);
+  });
+});

@@ -3,14 +3,24 @@
 # with real key events and checks on screenshots that the player ran right
 # and stopped when the key was let go. A lone Alt tap comes first: it must
 # not leave the menu bar holding the keyboard. The window must carry the
-# game's icon for task bars.
+# game's icon for task bars. With KEY, the settings make KEY run right
+# instead, and KEY is held.
 #
-#   right_arrow.sh HOPWICK FIND_PLAYER WORK_DIR
+#   right_arrow.sh HOPWICK FIND_PLAYER WORK_DIR [KEY]
 set -eu
 game=$1
 find_player=$2
 work=$3
+key=${4:-Right}
 mkdir -p "$work"
+
+# Settings of the test's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
+rm -rf "$XDG_CONFIG_HOME"
+if [ "$key" != Right ]; then
+    mkdir -p "$XDG_CONFIG_HOME/hopwick"
+    printf 'right = %s\n' "$(echo "$key" | tr a-z A-Z)" > "$XDG_CONFIG_HOME/hopwick/settings"
+fi
 
 fail() {
     echo "FAIL: $*" >&2
@@ -37,14 +47,14 @@ shot() {
 start=$(shot start)
 xdotool key alt
 sleep 0.2
-xdotool keydown Right
+xdotool keydown "$key"
 sleep 1
-xdotool keyup Right
+xdotool keyup "$key"
 sleep 0.3
 released=$(shot released)
 sleep 0.5
 later=$(shot later)
-echo "player at x=$start, after holding right for 1 s at x=$released, 0.5 s after letting go at x=$later"
+echo "player at x=$start, after holding $key for 1 s at x=$released, 0.5 s after letting go at x=$later"
 
 # 64 ticks a second at 50 twips (3.3 pixels) a tick: some 200 pixels.
 [ $((released - start)) -ge 60 ] || fail "the player did not run right"
