@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "script/Overloaded.h"
+#include "script/Run.h"
 #include "script/Values.h"
 
 namespace hopwick::sim {
@@ -183,6 +184,7 @@ std::optional<Command> ScriptReader::Next() {
         ++lineNumber_;
         // CR LF line endings: the CR belongs to the line ending.
         if (line_.ends_with('\r')) line_.pop_back();
+        if (IsAssistedMark(line_)) assisted_ = true;
         if (std::optional<Command> command = ReadCommand(line_)) return command;
     }
     if (script_.bad()) {
