@@ -50,6 +50,7 @@ std::string_view Usage() {
            "  --play FILE    play the hopwick-sim script FILE in the window\n"
            "  --speed X      play it X times as fast, from 0.25 to 16 (default 1)\n"
            "  --exit         close the window when the script is over\n"
+           "  --ghost FILE   race the ghost of the hopwick-sim script FILE\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "\n"

@@ -61,11 +61,13 @@ bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::st
             options.force = true;
         } else if (arg == "--exit") {
             options.exitAtEnd = true;
-        } else if (IsOption(arg, "--record") || IsOption(arg, "--play")) {
-            const std::string_view name = IsOption(arg, "--record") ? "--record" : "--play";
+        } else if (IsOption(arg, "--record") || IsOption(arg, "--play") || IsOption(arg, "--ghost")) {
+            const std::string_view name = IsOption(arg, "--record") ? "--record"
+                                          : IsOption(arg, "--play") ? "--play"
+                                                                    : "--ghost";
             const std::optional<std::string> path = OptionValue(name, "a file name", argc, argv, i, error);
             if (!path) return false;
-            (name == "--record" ? options.recordPath : options.playPath) = *path;
+            (name == "--record" ? options.recordPath : name == "--play" ? options.playPath : options.ghostPath) = *path;
         } else if (IsOption(arg, "--speed")) {
             const std::optional<std::string> text = OptionValue("--speed", "a number", argc, argv, i, error);
             if (!text) return false;

@@ -11,6 +11,7 @@ struct SessionOptions {
     std::string playPath;    // --play FILE
     double speed = 1;        // --speed X
     bool exitAtEnd = false;  // --exit: close the window when the replay is over
+    std::string ghostPath;   // --ghost FILE: race this script's ghost
 
     static constexpr double kSlowest = 0.25;
     static constexpr double kFastest = 16;

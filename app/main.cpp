@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/Display.h"
 #include "app/SessionFiles.h"
+#include "session/RecordFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
 
@@ -60,6 +61,15 @@ int main(int argc, char** argv) {
             return status;
         }
     }
+    std::optional<hopwick::sim::Playback> ghost;
+    if (!options.ghostPath.empty()) {
+        int status = 0;
+        ghost = hopwick::ReadReplay(options.ghostPath, error, status);
+        if (!ghost) {
+            std::cerr << error << '\n';
+            return status;
+        }
+    }
     if (const std::string missing = hopwick::MissingDisplay(); !missing.empty()) {
         std::cerr << "hopwick: " << missing << '\n';
         return hopwick::kExitCannot;
@@ -76,6 +86,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(AppIcon());
 
     hopwick::GameWindow window;
+    hopwick::RecordFiles records(hopwick::RecordFiles::DefaultFolder());
+    if (!records.folder().empty()) window.KeepRecordsIn(records);
+    if (ghost) window.ghost().Race(std::move(*ghost));
 
     std::optional<hopwick::sim::Recorder> recorder;
     QTimer flush;

@@ -57,6 +57,11 @@ void Recorder::Record(const Input& input, float windowTop) {
     script_ << FormatInput(input) << '\n';
 }
 
+void Recorder::Note(std::string_view line) {
+    WriteTicks();
+    script_ << line << '\n';
+}
+
 void Recorder::Message(std::string_view title, std::string_view text) {
     expected_ << MessageLine(title, text) << '\n';
     // The box may stay open for long, or be the game-over box.

@@ -27,6 +27,8 @@ public:
     // The game receives `input`. A tick reads `windowTop`: the script sets it
     // before the first tick and whenever it has changed since the last one.
     void Record(const Input& input, float windowTop);
+    // A comment line of the script's own, `line` starting with '#'.
+    void Note(std::string_view line);
     // A message box opens.
     void Message(std::string_view title, std::string_view text);
     // The program ends: the recording is complete.

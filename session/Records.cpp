@@ -125,6 +125,25 @@ std::optional<Records> Records::ReadIndex(std::string_view text) {
     return records;
 }
 
+std::vector<ListedRecord> Listed(const Records& records) {
+    std::vector<ListedRecord> listed;
+    for (const bool assisted : {false, true}) {
+        for (const RecordKind kind : {RecordKind::FastestWin, RecordKind::HighestScore}) {
+            const std::optional<RunRecord>& run = records.Get(kind, assisted);
+            if (!run) continue;
+            std::string name = kind == RecordKind::FastestWin ? "Fastest win" : "Highest score";
+            listed.push_back({assisted ? name + " (assisted)" : name, *run});
+        }
+    }
+    return listed;
+}
+
+std::string SplitsText(const RunRecord& run) {
+    std::string text;
+    for (const std::uint64_t split : run.splits) text += (text.empty() ? "" : " ") + sim::GameTime(split);
+    return text;
+}
+
 std::string RecordDate(std::int64_t date) {
     const auto time = static_cast<std::time_t>(date);
     std::tm parts{};

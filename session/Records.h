@@ -50,6 +50,16 @@ private:
     std::array<std::optional<RunRecord>, 4> slots_;
 };
 
+// The records as Game > Records lists them: the fastest win, the highest
+// score, then the same for assisted runs, those there are.
+struct ListedRecord {
+    std::string name;  // "Fastest win", "Highest score (assisted)"
+    RunRecord run;
+};
+std::vector<ListedRecord> Listed(const Records& records);
+// The splits as the list shows them, "0:08.40 0:14.84 ...".
+std::string SplitsText(const RunRecord& run);
+
 // A date as ISO 8601 in UTC, YYYY-MM-DD HH:MM.
 std::string RecordDate(std::int64_t date);
 

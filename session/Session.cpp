@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "script/Run.h"
 #include "script/Simulator.h"
 
 namespace hopwick {
@@ -41,6 +42,7 @@ void Session::NewGame() {
     scriptTop_ = 0;
     playback_.reset();
     replayStopped_ = false;
+    assisted_ = false;
     script_.str("");
     expected_.str("");
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
@@ -88,6 +90,7 @@ std::optional<std::int64_t> Session::NextWakeNs() const {
 const Frame& Session::Compose(std::int64_t nowNs) {
     const double between = Ticking() ? schedule_.SinceLastTick(nowNs) : 1;
     ComposeFrame(*game_, motion_, between, frame_);
+    for (SessionFeature* feature : features_) feature->Composed(*game_, frame_);
     return frame_;
 }
 
@@ -168,6 +171,13 @@ EscapeAction Session::Escape(bool menuOpen, bool fullScreen) {
     if (menuOpen) return EscapeAction::CloseMenu;
     if (fullScreen) return EscapeAction::LeaveFullScreen;
     return EscapeAction::Nothing;
+}
+
+void Session::MarkAssisted() {
+    if (assisted_) return;
+    assisted_ = true;
+    recorder_->Note(sim::kAssistedMark);
+    if (fileRecorder_ != nullptr) fileRecorder_->Note(sim::kAssistedMark);
 }
 
 std::string Session::Recording() {

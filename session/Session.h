@@ -47,6 +47,8 @@ public:
     virtual void BeforeInput(const sim::Input& /*input*/, const Game& /*game*/) {}
     virtual void AfterInput(const sim::Input& /*input*/, const Game& /*game*/) {}
     virtual void HeldChanged(bool /*held*/) {}
+    // A frame of the game was composed; a feature may draw into it.
+    virtual void Composed(const Game& /*game*/, Frame& /*frame*/) {}
 };
 
 // One game as a player plays it, the same for every front end: the tick
@@ -156,6 +158,14 @@ public:
 
     void AddFeature(SessionFeature& feature) { features_.push_back(&feature); }
 
+    // This game is played slower than the game's own speed (the settings'
+    // game speed): its recording says so and its records are kept apart.
+    void MarkAssisted();
+    bool Assisted() const { return assisted_; }
+    // Whether the ghost of the best run plays beside the game (a setting).
+    void SetGhostEnabled(bool enabled) { ghostEnabled_ = enabled; }
+    bool GhostEnabled() const { return ghostEnabled_; }
+
 private:
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
@@ -199,6 +209,8 @@ private:
     bool replayStopped_ = false;
 
     std::vector<SessionFeature*> features_;
+    bool assisted_ = false;
+    bool ghostEnabled_ = true;
 };
 
 }  // namespace hopwick

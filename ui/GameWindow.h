@@ -9,6 +9,8 @@
 #include <string>
 
 #include "input/sdl/Gamepads.h"
+#include "session/RecordKeeper.h"
+#include "session/RunTimer.h"
 #include "session/Session.h"
 #include "ui/FrameClock.h"
 #include "ui/Render.h"
@@ -18,6 +20,7 @@ class QMessageBox;
 
 namespace hopwick {
 
+class RunPanel;
 class Surface;
 
 // The game's virtual-key code for a Qt key it reacts to, 0 for the rest.
@@ -37,6 +40,17 @@ public:
     ~GameWindow() override;
 
     Session& session() { return session_; }
+    const RunTimer& runTimer() const { return timer_; }
+
+    // Personal records are kept in `store` (the desktop's files) from now
+    // on; until then only while the program runs. Problems reading it are
+    // shown in a box, once.
+    void KeepRecordsIn(RecordStore& store);
+    RecordKeeper& records() { return keeper_; }
+    // The ghost of the fastest win, or of a script chosen to race.
+    Ghost& ghost() { return ghost_; }
+    // Game > Records...
+    void OpenRecords();
     // Tests set a state up through it.
     Game& game() { return session_.game(); }
     const Game& game() const { return session_.game(); }
@@ -106,6 +120,7 @@ protected:
 
 private:
     QMenu* AddMenu(const QString& title, const char* name);
+    void AddRecordsItem();
     void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
     void Escape();
     std::int64_t Now() const;
@@ -124,6 +139,10 @@ private:
     float ScreenTop() const;
 
     Session session_;
+    RunTimer timer_;
+    RecordKeeper keeper_{session_, timer_};
+    Ghost ghost_{session_};
+    RunPanel* runPanel_ = nullptr;
     ScenePainter painter_;
     Surface* surface_ = nullptr;
     FrameClock frames_;
