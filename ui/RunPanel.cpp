@@ -1,5 +1,7 @@
 #include "ui/RunPanel.h"
 
+#include <QFontMetrics>
+
 namespace hopwick {
 
 namespace {
@@ -19,6 +21,13 @@ RunPanel::RunPanel(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("runTimer"));
     setTextFormat(Qt::RichText);
     setContentsMargins(8, 0, 8, 0);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The menu bar lays its corner out once: room for the longest text, in
+    // bold, so that nothing is cut when a split or "New record" comes.
+    QFont bold = font();
+    bold.setBold(true);
+    const int longest = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Win 88:88.88 +88:88.88   88:88.88  New record"));
+    setMinimumWidth(longest + 16);
     Show(TimerView{});
 }
 

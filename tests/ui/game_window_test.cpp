@@ -85,11 +85,11 @@ QStringList Texts(const QList<QAction*>& actions) {
 TEST(GameWindowTest, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
     GameWindow form(GameWindow::Ticking::Off);
     const QList<QAction*> menus = form.menuBar()->actions();
-    ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help"}));
-    ASSERT_NE(menus[0]->menu(), nullptr);
-    ASSERT_NE(menus[1]->menu(), nullptr);
+    ASSERT_EQ(Texts(menus), (QStringList{"&File", "&Help", "&Game"}));
+    for (const QAction* menu : menus) ASSERT_NE(menu->menu(), nullptr);
     EXPECT_EQ(Texts(menus[0]->menu()->actions()), (QStringList{"Exit"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"How To Play", "About"}));
+    EXPECT_EQ(Texts(menus[2]->menu()->actions()), (QStringList{"Records..."}));
     for (const QAction* menu : menus) {
         for (const QAction* item : menu->menu()->actions()) {
             EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
