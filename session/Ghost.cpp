@@ -18,15 +18,22 @@ bool Ghost::Race(const std::string& script, std::string& error) {
 void Ghost::Race(sim::Playback run) {
     run_ = std::move(run);
     chosen_ = true;
-    // A game not yet begun races it too.
-    if (session_.tickCount() == 0) GameStarted(session_.game());
+    StartIfNotBegun();
 }
 
 void Ghost::Follow(const std::string& script) {
     if (chosen_) return;
     std::istringstream in(script);
     std::string error;
-    if (std::optional<sim::Playback> run = sim::Playback::Read(in, error)) run_ = std::move(run);
+    std::optional<sim::Playback> run = sim::Playback::Read(in, error);
+    if (!run) return;
+    run_ = std::move(run);
+    StartIfNotBegun();
+}
+
+// A game not yet begun races the new run too.
+void Ghost::StartIfNotBegun() {
+    if (session_.tickCount() == 0) GameStarted(session_.game());
 }
 
 void Ghost::Composed(const Game& game, Frame& frame) {

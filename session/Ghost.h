@@ -25,7 +25,8 @@ public:
     // for a script that cannot be read.
     bool Race(const std::string& script, std::string& error);
     void Race(sim::Playback run);
-    // The fastest win's run, raced unless a script was chosen.
+    // The fastest win's run, raced unless a script was chosen (from this
+    // game on if it has not begun).
     void Follow(const std::string& script);
     bool HasRun() const { return run_.has_value(); }
 
@@ -48,6 +49,7 @@ private:
     };
 
     void Step();
+    void StartIfNotBegun();
 
     const Session& session_;
     std::optional<sim::Playback> run_;

@@ -196,6 +196,29 @@ TEST(RecordKeeper, OnlyAFasterWinReplacesTheRecordAndItsFileGoesLast) {
     EXPECT_EQ(next.keeper.records().Get(RecordKind::FastestWin, false)->splits, MakeRun(999, "", true).splits);
 }
 
+// The window and the page load the records after their first game has
+// begun, before its first tick: that game races the fastest win already.
+TEST(RecordKeeper, TheFastestWinIsTheGhostFromTheFirstGameOn) {
+    MemoryStore store;
+    {
+        Player first(store);
+        first.keeper.Offer(MakeRun(2000, "1", true), "keydown 39\ntick 2000\n");
+    }
+    Session session;
+    RunTimer timer;
+    RecordKeeper keeper(session, timer);
+    Ghost ghost(session);
+    session.AddFeature(timer);
+    session.AddFeature(keeper);
+    session.AddFeature(ghost);
+    keeper.FeedGhost(ghost);
+    keeper.Load(store);
+    session.SetHeld(Hold::Hidden, false);
+    for (std::int64_t ns = 0; session.tickCount() < 20; ns += kTick) session.Advance(ns);
+    ASSERT_NE(ghost.Shown(), nullptr);
+    EXPECT_GT(ghost.Shown()->scene.Tovik.Left, session.game().scene.Tovik.Left + 500);
+}
+
 class RecordFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
