@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "script/Simulator.h"
 #include "script/Verify.h"
 #include "session/Ghost.h"
 #include "session/Session.h"

@@ -157,7 +157,8 @@ void AddGhost(const Game& game, const Game& ghost, Frame& frame) {
     op.opacity = kGhostOpacity;
     // Under the player's own picture, over everything drawn before it.
     const Scene::ConstDrawList order = game.scene.DrawOrder();
-    const auto place = static_cast<std::int32_t>(std::find(order.begin(), order.end(), &game.scene.Tovik) - order.begin());
+    const auto place =
+        static_cast<std::int32_t>(std::find(order.begin(), order.end(), &game.scene.Tovik) - order.begin());
     const auto under = std::find_if(frame.ops.begin(), frame.ops.end(), [&](const DrawOp& drawn) {
         return drawn.object >= 0 && drawn.object <= place;
     });

@@ -18,9 +18,11 @@ std::filesystem::path RecordFiles::DefaultFolder() {
 
 std::optional<std::string> RecordFiles::Read(const std::string& name, std::string& problem) const {
     const std::filesystem::path path = folder_ / name;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        if (errno != ENOENT) problem = path.string() + ": " + std::strerror(errno);
+        problem = path.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
     std::ostringstream text;

@@ -42,7 +42,8 @@ TimerView RunTimer::View() const {
     if (!won && clock_.ticks() - splits[last] >= kSplitShownTicks) return view;
     view.split = std::string(kSplitNames.at(last)) + ' ' + sim::GameTime(splits[last]);
     if (last < recordSplits_.size()) {
-        const auto difference = static_cast<std::int64_t>(splits[last]) - static_cast<std::int64_t>(recordSplits_[last]);
+        const auto difference =
+            static_cast<std::int64_t>(splits[last]) - static_cast<std::int64_t>(recordSplits_[last]);
         view.difference = SplitDifference(difference);
         view.lead = difference < 0 ? SplitLead::Ahead : difference > 0 ? SplitLead::Behind : SplitLead::Even;
     }

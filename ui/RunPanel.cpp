@@ -26,7 +26,8 @@ RunPanel::RunPanel(QWidget* parent) : QLabel(parent) {
     // bold, so that nothing is cut when a split or "New record" comes.
     QFont bold = font();
     bold.setBold(true);
-    const int longest = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Win 88:88.88 +88:88.88   88:88.88  New record"));
+    const int longest =
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Win 88:88.88 +88:88.88   88:88.88  New record"));
     setMinimumWidth(longest + 16);
     Show(TimerView{});
 }

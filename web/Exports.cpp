@@ -141,8 +141,9 @@ EMSCRIPTEN_KEEPALIVE const char* hw_records() {
     static std::string shown;
     shown.clear();
     for (const auto& [name, run] : hopwick::Listed(ThePage().records().records())) {
-        shown += name + '\t' + hopwick::sim::GameTime(run.ticks) + '\t' + run.score + '\t' + (run.won ? "won" : "lost") +
-                 '\t' + hopwick::RecordDate(run.date) + '\t' + hopwick::SplitsText(run) + '\n';
+        shown += name + '\t' + hopwick::sim::GameTime(run.ticks) + '\t' + run.score + '\t' +
+                 (run.won ? "won" : "lost") + '\t' + hopwick::RecordDate(run.date) + '\t' + hopwick::SplitsText(run) +
+                 '\n';
     }
     return shown.c_str();
 }
@@ -152,7 +153,8 @@ EMSCRIPTEN_KEEPALIVE const char* hw_record_script(int index) {
     static std::string shown;
     const auto listed = hopwick::Listed(ThePage().records().records());
     if (index < 0 || static_cast<std::size_t>(index) >= listed.size()) return nullptr;
-    const std::optional<std::string> script = ThePage().records().Recording(listed[static_cast<std::size_t>(index)].run);
+    const auto& [name, run] = listed[static_cast<std::size_t>(index)];
+    const std::optional<std::string> script = ThePage().records().Recording(run);
     if (!script) return nullptr;
     shown = *script;
     return shown.c_str();

@@ -28,7 +28,9 @@ public:
     std::optional<Change> TakeChange();
 
     std::optional<std::string> ReadIndex(std::string& problem) override { return ReadRun(kIndexName, problem); }
-    bool WriteIndex(const std::string& text, std::string& problem) override { return WriteRun(kIndexName, text, problem); }
+    bool WriteIndex(const std::string& text, std::string& problem) override {
+        return WriteRun(kIndexName, text, problem);
+    }
     std::optional<std::string> ReadRun(const std::string& name, std::string& problem) override;
     bool WriteRun(const std::string& name, const std::string& script, std::string& problem) override;
     void RemoveRun(const std::string& name) override;

@@ -54,8 +54,10 @@ TEST(Verify, ReplaysGiveTheirLine) {
         std::string_view line;
     };
     for (const Case& c : {
-             Case{"replay_win.sim", "won ticks=2368 splits=538,950,1333,2368 score=7025 lives=3 assisted=no dump=6dbe298733912873"},
-             Case{"replay_lose.sim", "lost ticks=1652 splits=552,1169,1527 score=325 lives=0 assisted=no dump=340cb7d453b6dd57"},
+             Case{"replay_win.sim",
+                  "won ticks=2368 splits=538,950,1333,2368 score=7025 lives=3 assisted=no dump=6dbe298733912873"},
+             Case{"replay_lose.sim",
+                  "lost ticks=1652 splits=552,1169,1527 score=325 lives=0 assisted=no dump=340cb7d453b6dd57"},
          }) {
         const VerifyResult run = Verify(Scenario(c.script));
         EXPECT_EQ(run.status, kExitOk) << c.script;
@@ -104,7 +106,8 @@ TEST(Verify, RefusesWhatAPlayerCannotDo) {
     for (const Case& c : {
              Case{"tick\nset lblScore.Caption \"99999\"\n", kExitNotARun,
                   "hopwick-sim: not a run: line 2: a player cannot set lblScore.Caption\n"},
-             Case{"call LoadLevel4\n", kExitNotARun, "hopwick-sim: not a run: line 1: a player cannot call LoadLevel4\n"},
+             Case{"call LoadLevel4\n", kExitNotARun,
+                  "hopwick-sim: not a run: line 1: a player cannot call LoadLevel4\n"},
              Case{"tick\n\nrender a.png\n", kExitNotARun, "hopwick-sim: not a run: line 3: a player cannot render\n"},
              Case{"tick\nhop 3\n", kExitError, "hopwick-sim: line 2: unknown command"},
              Case{"tick x\n", kExitError, "hopwick-sim: line 1: "},

@@ -60,7 +60,8 @@ TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
         std::string time;   // as --verify times it: 2368 and 1652 ticks
         std::string split;  // the last split, still shown at the end
     };
-    for (const auto& [name, time, split] : {Case{"replay_win", "0:37.00", "Win 0:37.00"}, Case{"replay_lose", "0:25.81", "1-4 0:23.85"}}) {
+    for (const auto& [name, time, split] :
+         {Case{"replay_win", "0:37.00", "Win 0:37.00"}, Case{"replay_lose", "0:25.81", "1-4 0:23.85"}}) {
         SCOPED_TRACE(name);
         const std::string script = ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
         GameWindow window;
