@@ -55,6 +55,7 @@ std::string_view Usage() {
            "  --play FILE    play the hopwick-sim script FILE in the window\n"
            "  --speed X      play it X times as fast, from 0.25 to 16 (default 1)\n"
            "  --exit         close the window when the script is over\n"
+           "  --ghost FILE   race the ghost of the hopwick-sim script FILE\n"
            "  --window-top screen\n"
            "                 let the lifts of level 1-2 follow the window's place on\n"
            "                 the screen (by default they rise as at the screen's top)\n"

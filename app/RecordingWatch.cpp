@@ -1,5 +1,6 @@
 #include "app/RecordingWatch.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -21,7 +22,21 @@ bool RecordingWatch::Failed() {
     auto* note = new QLabel(QStringLiteral("Not recording: ") + QString::fromStdString(fault));
     note->setObjectName(QStringLiteral("recordingFault"));
     note->setContentsMargins(8, 0, 8, 0);
-    window_.menuBar()->setCornerWidget(note, Qt::TopRightCorner);
+    // Beside whatever the corner shows already (the game's timer).
+    QMenuBar* bar = window_.menuBar();
+    QWidget* shown = bar->cornerWidget(Qt::TopRightCorner);
+    if (shown == nullptr) {
+        bar->setCornerWidget(note, Qt::TopRightCorner);
+    } else {
+        auto* both = new QWidget;
+        auto* row = new QHBoxLayout(both);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(note);
+        row->addWidget(shown);
+        bar->setCornerWidget(both, Qt::TopRightCorner);
+        shown->show();
+        both->show();
+    }
     note->show();
     return true;
 }

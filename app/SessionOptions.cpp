@@ -66,7 +66,7 @@ bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::st
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // Which of two values was meant cannot be told.
-        for (const std::string_view name : {"--record", "--play", "--speed", "--window-top"}) {
+        for (const std::string_view name : {"--record", "--play", "--ghost", "--speed", "--window-top"}) {
             if (IsOption(arg, name) && !given.insert(name).second) {
                 error = std::string(name) + " is given twice";
                 return false;
@@ -76,11 +76,13 @@ bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::st
             options.force = true;
         } else if (arg == "--exit") {
             options.exitAtEnd = true;
-        } else if (IsOption(arg, "--record") || IsOption(arg, "--play")) {
-            const std::string_view name = IsOption(arg, "--record") ? "--record" : "--play";
+        } else if (IsOption(arg, "--record") || IsOption(arg, "--play") || IsOption(arg, "--ghost")) {
+            const std::string_view name = IsOption(arg, "--record") ? "--record"
+                                          : IsOption(arg, "--play") ? "--play"
+                                                                    : "--ghost";
             const std::optional<std::string> path = OptionValue(name, "a file name", argc, argv, i, error);
             if (!path) return false;
-            (name == "--record" ? options.recordPath : options.playPath) = *path;
+            (name == "--record" ? options.recordPath : name == "--play" ? options.playPath : options.ghostPath) = *path;
         } else if (IsOption(arg, "--window-top")) {
             const std::optional<std::string> where = OptionValue("--window-top", "screen or zero", argc, argv, i, error);
             if (!where) return false;

@@ -11,6 +11,7 @@ struct SessionOptions {
     std::string playPath;    // --play FILE
     double speed = 1;        // --speed X
     bool exitAtEnd = false;  // --exit: close the window when the replay is over
+    std::string ghostPath;   // --ghost FILE: race this script's ghost
     // --window-top screen: the lifts of level 1-2 follow the window's place
     // on the screen, as they first did; by default the game reads 0.
     bool windowTopFollowsScreen = false;

@@ -12,6 +12,7 @@
 #include "app/Interruptions.h"
 #include "app/RecordingWatch.h"
 #include "app/SessionFiles.h"
+#include "session/RecordFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
 #include "ui/SettingsFile.h"
@@ -69,6 +70,15 @@ int main(int argc, char** argv) {
             return status;
         }
     }
+    std::optional<hopwick::sim::Playback> ghost;
+    if (!options.ghostPath.empty()) {
+        int status = 0;
+        ghost = hopwick::ReadReplay(options.ghostPath, error, status);
+        if (!ghost) {
+            std::cerr << error << '\n';
+            return status;
+        }
+    }
     for (const std::string& problem : {hopwick::MissingDisplay(), hopwick::BadScaleFactor()}) {
         if (problem.empty()) continue;
         std::cerr << "hopwick: " << problem << '\n';
@@ -96,6 +106,9 @@ int main(int argc, char** argv) {
     window.UseSettings(settings, [&settingsPath](const hopwick::Settings& changed, std::string& fault) {
         return hopwick::SaveSettings(settingsPath, changed, fault);
     });
+    hopwick::RecordFiles records(hopwick::RecordFiles::DefaultFolder());
+    if (!records.folder().empty()) window.KeepRecordsIn(records);
+    if (ghost) window.ghost().Race(std::move(*ghost));
 
     // Created only now that the window can open, so that nothing is left
     // behind when it cannot.

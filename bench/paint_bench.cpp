@@ -52,6 +52,29 @@ void BM_PaintFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrame)->DenseRange(1, 4)->ArgName("level")->Unit(benchmark::kMicrosecond);
 
+// A frame of level 1-4 composed and drawn at 1x, without and with a ghost a
+// little ahead of the player: what its one see-through picture costs.
+void BM_PaintFrameWithGhost(benchmark::State& state) {
+    test::RecordingPlatform platform;
+    const Game game = MidLevel(platform, kLevelCount);
+    Game ghost = game;
+    ghost.scene.Tovik.Left += 1500;
+    const ViewPlacement view = ViewAtScale(kSurfaceWidth, 1);
+    QImage buffer = WindowBuffer();
+    ScenePainter scenePainter;
+    Frame frame;
+    const auto paint = [&] {
+        ComposeFrame(game, frame);
+        if (state.range(0) == 1) AddGhost(game, ghost, frame);
+        QPainter painter(&buffer);
+        scenePainter.Draw(painter, frame, view);
+    };
+    paint();
+    for (auto _ : state) paint();
+    benchmark::DoNotOptimize(buffer.constBits());
+}
+BENCHMARK(BM_PaintFrameWithGhost)->DenseRange(0, 1)->ArgName("ghost")->Unit(benchmark::kMicrosecond);
+
 // The CPU time this thread has had, in milliseconds: a frame's own time,
 // whatever else the machine runs meanwhile.
 double ThreadCpuMs() {

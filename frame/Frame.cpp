@@ -153,6 +153,30 @@ void Compose(const Game& game, const TickMotion* motion, double between, Frame& 
 
 }  // namespace
 
+void AddGhost(const Game& game, const Game& ghost, Frame& frame) {
+    const int level = game.CurrentLevel();
+    const SceneObject& player = ghost.scene.Tovik;
+    if (level == kNoLevel || ghost.CurrentLevel() != level || !player.Visible || player.Picture == PictureId::None) {
+        return;
+    }
+    const PixelBox box = PixelRect(player);
+    if (!IsOnSurface(box)) return;
+    DrawOp op;
+    op.kind = DrawKind::Picture;
+    op.object = kGhostObject;
+    op.box = box;
+    op.picture = static_cast<std::int32_t>(player.Picture);
+    op.opacity = kGhostOpacity;
+    // Under the player's own picture, over everything drawn before it.
+    const Scene::ConstDrawList order = game.scene.DrawOrder();
+    const auto place =
+        static_cast<std::int32_t>(std::find(order.begin(), order.end(), &game.scene.Tovik) - order.begin());
+    const auto under = std::find_if(frame.ops.begin(), frame.ops.end(), [&](const DrawOp& drawn) {
+        return drawn.object >= 0 && drawn.object <= place;
+    });
+    frame.ops.insert(under, op);
+}
+
 PixelBox PixelRect(const SceneObject& object) { return PixelRectAt(object, object.Left, object.Top); }
 
 PixelBox PixelRectAt(const SceneObject& object, double left, double top) {

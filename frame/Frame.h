@@ -76,7 +76,7 @@ enum class DrawKind : std::int32_t {
     Text = 5,
 };
 
-// One operation: fourteen 32-bit integers, so that a frame's operations are
+// One operation: fifteen 32-bit integers, so that a frame's operations are
 // one flat array that JavaScript can read from the WebAssembly heap.
 struct DrawOp {
     DrawKind kind = DrawKind::Fill;
@@ -93,11 +93,14 @@ struct DrawOp {
     std::int32_t align = 0;
     std::int32_t textStart = 0;
     std::int32_t textLength = 0;
+    // In percent: below 100 what lies beneath shows through (the ghost).
+    std::int32_t opacity = 100;
 
     bool operator==(const DrawOp&) const = default;
 };
 inline constexpr std::int32_t kSurfaceObject = -1;
-static_assert(std::is_standard_layout_v<DrawOp> && sizeof(DrawOp) == 14 * sizeof(std::int32_t));
+inline constexpr std::int32_t kGhostObject = -2;
+static_assert(std::is_standard_layout_v<DrawOp> && sizeof(DrawOp) == 15 * sizeof(std::int32_t));
 
 // A composed frame. Kept from frame to frame, it reuses its memory: after
 // the first frame composing allocates nothing.
@@ -121,5 +124,12 @@ struct Frame {
 // The game's surface as it is now: the window's colour, then every visible
 // object on the surface from the bottom of the draw order to its top.
 void ComposeFrame(const Game& game, Frame& frame);
+
+// The ghost's see-through opacity, in percent.
+inline constexpr std::int32_t kGhostOpacity = 40;
+// Adds to a frame of `game` the picture of the player of `ghost`, a game
+// run beside it, where that player stands, see-through and just under the
+// player's own picture; nothing unless both games are in the same level.
+void AddGhost(const Game& game, const Game& ghost, Frame& frame);
 
 }  // namespace hopwick

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/Overloaded.h"
+#include "script/Run.h"
 #include "script/Values.h"
 
 namespace hopwick::sim {
@@ -181,6 +182,7 @@ std::string ErrorLine(std::uint64_t line, std::string_view reason) {
 
 std::optional<Command> ScriptReader::Next() {
     while (ReadLine()) {
+        if (IsAssistedMark(line_)) assisted_ = true;
         if (std::optional<Command> command = ReadCommand(line_)) return command;
     }
     if (script_.bad()) throw ScriptError("cannot read the script");

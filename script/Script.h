@@ -83,6 +83,8 @@ public:
     std::optional<Command> Next();
     // The line of the last command read, or of the error.
     std::uint64_t LineNumber() const { return lineNumber_; }
+    // A line read so far was the assisted mark (script/Run.h).
+    bool SawAssistedMark() const { return assisted_; }
 
 private:
     bool ReadLine();
@@ -90,6 +92,7 @@ private:
     std::istream& script_;
     std::string line_;
     std::uint64_t lineNumber_ = 0;
+    bool assisted_ = false;
 };
 
 }  // namespace hopwick::sim

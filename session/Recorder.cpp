@@ -57,10 +57,10 @@ void Recorder::Record(const Input& input, float windowTop) {
     script_ << FormatInput(input) << '\n';
 }
 
-void Recorder::Comment(std::string_view text) {
+void Recorder::Note(std::string_view line) {
     if (complete_) return;
     WriteTicks();
-    script_ << "# " << text << '\n';
+    script_ << line << '\n';
 }
 
 void Recorder::Message(std::string_view title, std::string_view text) {

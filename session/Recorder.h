@@ -27,8 +27,9 @@ public:
     // The game receives `input`. A tick reads `windowTop`: the script sets it
     // before the first tick and whenever it has changed since the last one.
     void Record(const Input& input, float windowTop);
-    // A comment line where the session is now (the simulator skips it).
-    void Comment(std::string_view text);
+    // A comment line where the session is now, `line` starting with '#'
+    // (the simulator skips it).
+    void Note(std::string_view line);
     // A message box opens.
     void Message(std::string_view title, std::string_view text);
     // The program ends: the recording is complete.

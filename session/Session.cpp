@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "script/Run.h"
 #include "script/Simulator.h"
 
 namespace hopwick {
@@ -51,10 +52,10 @@ void Session::StartGame() {
     scriptTop_ = 0;
     playback_.reset();
     replayStopped_ = false;
+    assisted_ = false;
     script_.str("");
     expected_.str("");
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
-    assisted_ = false;
     ticked_ = false;
     if (speedPercent_ != kFullSpeed) NoteSpeed();
     // A new game is the player's act: it starts at once.
@@ -111,6 +112,7 @@ std::optional<std::int64_t> Session::NextWakeNs() const {
 const Frame& Session::Compose(std::int64_t nowNs) {
     const double between = Ticking() ? schedule_.SinceLastTick(nowNs) : 1;
     ComposeFrame(*game_, motion_, between, frame_);
+    for (SessionFeature* feature : features_) feature->Composed(*game_, frame_);
     return frame_;
 }
 
@@ -143,9 +145,9 @@ void Session::SetSpeed(int percent) {
 // A comment where the change happens: the simulator has no pace, and the
 // ticks are the same.
 void Session::NoteSpeed() {
-    const std::string note = "speed " + std::to_string(speedPercent_) + " %";
-    recorder_->Comment(note);
-    if (fileRecorder_ != nullptr) fileRecorder_->Comment(note);
+    const std::string note = "# speed " + std::to_string(speedPercent_) + " %";
+    recorder_->Note(note);
+    if (fileRecorder_ != nullptr) fileRecorder_->Note(note);
 }
 
 void Session::KeyDown(int code) {
@@ -247,6 +249,13 @@ EscapeAction Session::Escape(bool menuOpen, bool fullScreen) {
     return EscapeAction::TogglePause;
 }
 
+void Session::MarkAssisted() {
+    if (assisted_) return;
+    assisted_ = true;
+    recorder_->Note(sim::kAssistedMark);
+    if (fileRecorder_ != nullptr) fileRecorder_->Note(sim::kAssistedMark);
+}
+
 std::string Session::Recording() {
     recorder_->Flush();
     return game_->Ended() ? script_.str() : script_.str() + "dump\n";
@@ -307,6 +316,8 @@ void Session::Deliver(const KeyEvents& events) {
 // Every input reaches the game here, recorded before it runs so that its
 // boxes and its end follow it in the recording.
 void Session::Receive(const sim::Input& input) {
+    // A tick at a slower pace makes the run assisted, said before the tick.
+    if (std::holds_alternative<sim::Tick>(input) && !Replaying() && speedPercent_ != kFullSpeed) MarkAssisted();
     const float top = WindowTop();
     recorder_->Record(input, top);
     if (fileRecorder_ != nullptr) fileRecorder_->Record(input, top);
@@ -317,7 +328,6 @@ void Session::Receive(const sim::Input& input) {
     } else {
         ++tickCount_;
         ticked_ = true;
-        if (!Replaying() && speedPercent_ != kFullSpeed) assisted_ = true;
         motion_.TickStarts(*game_);
         sim::Apply(input, *game_, scriptTop_);
         motion_.TickEnded(*game_);

@@ -52,6 +52,8 @@ public:
     virtual void BeforeInput(const sim::Input& /*input*/, const Game& /*game*/) {}
     virtual void AfterInput(const sim::Input& /*input*/, const Game& /*game*/) {}
     virtual void HeldChanged(bool /*held*/) {}
+    // A frame of the game was composed; a feature may draw into it.
+    virtual void Composed(const Game& /*game*/, Frame& /*frame*/) {}
 };
 
 // One game as a player plays it, the same for every front end: the tick
@@ -120,8 +122,6 @@ public:
     // comment line where it happens. Replays keep their own speed.
     void SetSpeed(int percent);
     int speed() const { return speedPercent_; }
-    // Some of this game ran below full speed.
-    bool Assisted() const { return assisted_; }
 
 
     // Input. Keys by virtual-key code, an automatic repeat being a key-down;
@@ -190,6 +190,14 @@ public:
     // A feature added while a game is under way hears of it at once.
     void AddFeature(SessionFeature& feature);
 
+    // Some of this game ran below full speed (the settings' game speed): its
+    // recording says so once, and its records are kept apart.
+    void MarkAssisted();
+    bool Assisted() const { return assisted_; }
+    // Whether the ghost of the best run plays beside the game (a setting).
+    void SetGhostEnabled(bool enabled) { ghostEnabled_ = enabled; }
+    bool GhostEnabled() const { return ghostEnabled_; }
+
 private:
     // Platform.
     void ShowMessage(std::string_view title, std::string_view text) override;
@@ -243,6 +251,7 @@ private:
     bool replayStopped_ = false;
 
     std::vector<SessionFeature*> features_;
+    bool ghostEnabled_ = true;
 };
 
 }  // namespace hopwick

@@ -1,5 +1,5 @@
-// hopwick-sim [FILE | -]: runs the game without a window from a script of
-// commands, read from FILE or standard input.
+// hopwick-sim [--verify | --sounds] [--wav WAV] [FILE | -]: runs the game without a window
+// script of commands, read from FILE or standard input.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "audio/Wav.h"
 #include "script/Simulator.h"
+#include "script/Verify.h"
 #include "tools/sim/SoundRecorder.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: hopwick-sim [--sounds] [--wav WAV] [FILE | -]\n"
+    "Usage: hopwick-sim [--verify | --sounds] [--wav WAV] [FILE | -]\n"
     "Run Hopwick without a window, from the commands in FILE, or in standard\n"
     "input when FILE is - or not given. man hopwick-sim describes the commands.\n"
     "\n"
@@ -27,11 +28,14 @@ constexpr std::string_view kUsage =
     "  --wav WAV  write the script's whole sound, effects and music, to WAV\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
+    "  --verify   run the script as a player's run and print one line: how it\n"
+    "             ended, its time, splits, score, lives and a hash of the end\n"
     "  --         end of the options: the next argument is FILE, even if it\n"
     "             starts with -\n";
 
-struct SoundOptions {
-    bool print = false;
+struct Options {
+    bool verify = false;
+    bool printSounds = false;
     const char* wav = nullptr;
 };
 
@@ -43,20 +47,8 @@ bool WriteWav(const char* path, const hopwick::audio::Samples& samples) {
     return false;
 }
 
-int Run(std::istream& script, const SoundOptions& sounds) {
-    hopwick::sim::RenderFunction render;
-#ifdef HOPWICK_HAVE_PAINTER
-    render = [](const hopwick::Game& game, const std::string& path, std::string& error) {
-        return hopwick::RenderPng(game, path, error);
-    };
-#endif
-    std::optional<hopwick::sim::SoundRecorder> recorder;
-    if (sounds.print || sounds.wav != nullptr) recorder.emplace(sounds.print, sounds.wav != nullptr);
-    int status = hopwick::sim::RunScript(script, std::cout, std::cerr, render, recorder ? &*recorder : nullptr);
-    if (status == hopwick::sim::kExitOk && sounds.wav != nullptr && !WriteWav(sounds.wav, recorder->Finish())) {
-        status = hopwick::sim::kExitError;
-    }
-    // Whoever reads the output must not take a cut-off one for the whole.
+// Whoever reads the output must not take a cut-off one for the whole.
+int Finish(int status) {
     if (!std::cout.flush()) {
         std::cerr << "hopwick-sim: cannot write standard output\n";
         return hopwick::sim::kExitError;
@@ -64,12 +56,29 @@ int Run(std::istream& script, const SoundOptions& sounds) {
     return status;
 }
 
+int Run(std::istream& script, const Options& options) {
+    if (options.verify) return Finish(hopwick::sim::VerifyScript(script, std::cout, std::cerr));
+    hopwick::sim::RenderFunction render;
+#ifdef HOPWICK_HAVE_PAINTER
+    render = [](const hopwick::Game& game, const std::string& path, std::string& error) {
+        return hopwick::RenderPng(game, path, error);
+    };
+#endif
+    std::optional<hopwick::sim::SoundRecorder> recorder;
+    if (options.printSounds || options.wav != nullptr) recorder.emplace(options.printSounds, options.wav != nullptr);
+    int status = hopwick::sim::RunScript(script, std::cout, std::cerr, render, recorder ? &*recorder : nullptr);
+    if (status == hopwick::sim::kExitOk && options.wav != nullptr && !WriteWav(options.wav, recorder->Finish())) {
+        status = hopwick::sim::kExitError;
+    }
+    return Finish(status);
+}
+
 int UsageError(std::string_view problem) {
     std::cerr << "hopwick-sim: " << problem << "\n" << kUsage;
     return hopwick::sim::kExitError;
 }
 
-int RunFile(const char* path, const SoundOptions& sounds) {
+int RunFile(const char* path, const Options& options) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         std::cerr << "hopwick-sim: cannot read " << path << ": it is a directory\n";
@@ -80,7 +89,7 @@ int RunFile(const char* path, const SoundOptions& sounds) {
         std::cerr << "hopwick-sim: cannot open " << path << ": " << std::strerror(errno) << '\n';
         return hopwick::sim::kExitError;
     }
-    return Run(file, sounds);
+    return Run(file, options);
 }
 
 }  // namespace
@@ -91,7 +100,7 @@ int main(int argc, char** argv) {
     bool help = false;
     bool version = false;
     bool options = true;
-    SoundOptions sounds;
+    Options run;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (options && argument == "--") {
@@ -101,10 +110,12 @@ int main(int argc, char** argv) {
         } else if (options && argument == "--version") {
             version = true;
         } else if (options && argument == "--sounds") {
-            sounds.print = true;
+            run.printSounds = true;
         } else if (options && argument == "--wav") {
             if (i + 1 == argc || *argv[i + 1] == '\0') return UsageError("--wav needs a file name");
-            sounds.wav = argv[++i];
+            run.wav = argv[++i];
+        } else if (options && argument == "--verify") {
+            run.verify = true;
         } else if (options && argument.size() > 1 && argument.starts_with('-')) {
             return UsageError("unknown option '" + std::string(argument) + "'");
         } else if (script != nullptr) {
@@ -121,6 +132,6 @@ int main(int argc, char** argv) {
         std::cout << "hopwick-sim " HOPWICK_VERSION "\n";
         return hopwick::sim::kExitOk;
     }
-    if (script == nullptr || std::string_view(script) == "-") return Run(std::cin, sounds);
-    return RunFile(script, sounds);
+    if (script == nullptr || std::string_view(script) == "-") return Run(std::cin, run);
+    return RunFile(script, run);
 }

@@ -16,11 +16,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <sstream>
 #include <utility>
 
 #include "session/Recorder.h"
 #include "script/Simulator.h"
 #include "ui/FrameClock.h"
+#include "ui/RecordsDialog.h"
+#include "ui/RunPanel.h"
 #include "ui/SettingsDialog.h"
 #include "ui/Surface.h"
 #include "ui/WindowSound.h"
@@ -118,6 +121,13 @@ GameWindow::GameWindow(Ticking ticking, QWidget* parent)
     AddCommand(help, QStringLiteral("How To Play"), "mnuHTP", MenuCommand::HowToPlay);
     AddCommand(help, QStringLiteral("About"), "mnuAbout", MenuCommand::About);
     AddGameMenu();
+    AddRecordsItem();
+    session_.AddFeature(timer_);
+    session_.AddFeature(keeper_);
+    session_.AddFeature(ghost_);
+    keeper_.FeedGhost(ghost_);
+    runPanel_ = new RunPanel(menuBar());
+    menuBar()->setCornerWidget(runPanel_, Qt::TopRightCorner);
 
     // The surface fills the client area below the menu bar, whatever its
     // size, and shows the visible part of the scene scaled to fit.
@@ -179,6 +189,40 @@ QMenu* GameWindow::AddMenu(const QString& title, const char* name) {
         SyncHeld();
     });
     return menu;
+}
+
+// Game > Records...; the Game menu is made here while the window has none.
+void GameWindow::AddRecordsItem() {
+    auto* game = menuBar()->findChild<QMenu*>(QStringLiteral("mnuGame"));
+    if (game == nullptr) game = AddMenu(QStringLiteral("&Game"), "mnuGame");
+    QAction* records = game->addAction(QStringLiteral("Records..."));
+    records->setObjectName(QStringLiteral("mnuRecords"));
+    connect(records, &QAction::triggered, this, &GameWindow::OpenRecords);
+}
+
+void GameWindow::KeepRecordsIn(RecordStore& store) {
+    keeper_.Load(store);
+    for (const std::string& warning : keeper_.TakeWarnings()) session_.Notice("Records", warning);
+    AfterSession();
+}
+
+// The dialog holds the game while it is open; Watch plays the run in this
+// window as --play does.
+void GameWindow::OpenRecords() {
+    auto* dialog = new RecordsDialog(keeper_, [this](const std::string& script) {
+        std::istringstream in(script);
+        std::string error;
+        if (std::optional<sim::Playback> playback = sim::Playback::Read(in, error)) PlayReplay(std::move(*playback), 1);
+        else session_.Notice("Records", error);
+    }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    session_.SetHeld(Hold::Dialog, true);
+    connect(dialog, &QDialog::finished, this, [this] {
+        session_.SetHeld(Hold::Dialog, false);
+        for (const std::string& warning : keeper_.TakeWarnings()) session_.Notice("Records", warning);
+        AfterSession();
+    });
+    dialog->open();
 }
 
 void GameWindow::AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command) {
@@ -248,6 +292,7 @@ void GameWindow::FollowSettings() {
     SetWindowTopFollowsScreen(settings_.liftsFollowWindow);
     soundAction_->setChecked(!settings_.muted);
     if (sound_) sound_->Follow(settings_);
+    runPanel_->setVisible(settings_.showTimer);
 }
 
 void GameWindow::NewGame() {
@@ -347,6 +392,7 @@ void GameWindow::showEvent(QShowEvent* event) {
 // title, the width, a box, the end) and wakes when it next has work.
 void GameWindow::AfterSession() {
     if (closed_) return;
+    runPanel_->Show(timer_.View());
     SyncWindow();
     ShowBox();
     if (session_.Replaying() && replayOver() && !replayFinishedSignalled_) {

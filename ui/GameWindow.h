@@ -11,6 +11,8 @@
 #include <string>
 
 #include "input/sdl/Gamepads.h"
+#include "session/RecordKeeper.h"
+#include "session/RunTimer.h"
 #include "session/Session.h"
 #include "session/Settings.h"
 #include "ui/FrameClock.h"
@@ -22,6 +24,7 @@ class QMessageBox;
 
 namespace hopwick {
 
+class RunPanel;
 class Surface;
 class WindowSound;
 
@@ -43,6 +46,17 @@ public:
     ~GameWindow() override;
 
     Session& session() { return session_; }
+    const RunTimer& runTimer() const { return timer_; }
+
+    // Personal records are kept in `store` (the desktop's files) from now
+    // on; until then only while the program runs. Problems reading it are
+    // shown in a box, once.
+    void KeepRecordsIn(RecordStore& store);
+    RecordKeeper& records() { return keeper_; }
+    // The ghost of the fastest win, or of a script chosen to race.
+    Ghost& ghost() { return ghost_; }
+    // Game > Records...
+    void OpenRecords();
     // Tests set a state up through it.
     Game& game() { return session_.game(); }
     const Game& game() const { return session_.game(); }
@@ -130,6 +144,7 @@ protected:
 
 private:
     QMenu* AddMenu(const QString& title, const char* name);
+    void AddRecordsItem();
     void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
     void AddGameMenu();
     void FollowSettings();
@@ -157,6 +172,10 @@ private:
     bool keepFailed_ = false;  // said once
     QAction* pauseAction_ = nullptr;
     QAction* soundAction_ = nullptr;
+    RunTimer timer_;
+    RecordKeeper keeper_{session_, timer_};
+    Ghost ghost_{session_};
+    RunPanel* runPanel_ = nullptr;
     ScenePainter painter_;
     Surface* surface_ = nullptr;
     FrameClock frames_;

@@ -73,6 +73,11 @@ DrawOp Relative(const DrawOp& op, const PixelBox& corner, std::int32_t textStart
     return relative;
 }
 
+DrawOp WithOpacity(DrawOp op, std::int32_t opacity) {
+    op.opacity = opacity;
+    return op;
+}
+
 }  // namespace
 
 QFont LabelFont(const DrawOp& text, double scale) {
@@ -138,6 +143,13 @@ void ScenePainter::Draw(QPainter& painter, const Frame& frame, const ViewPlaceme
 }
 
 void ScenePainter::DrawOne(QPainter& painter, const Frame& frame, const DrawOp& op) {
+    if (op.opacity < 100) {
+        painter.save();
+        painter.setOpacity(std::max(0, op.opacity) / 100.0);
+        DrawOne(painter, frame, WithOpacity(op, 100));
+        painter.restore();
+        return;
+    }
     switch (op.kind) {
     case DrawKind::Fill:
         painter.fillRect(ToQRect(DeviceBox(view_, op.box)).intersected(clip_), ToQColor(op.fill));

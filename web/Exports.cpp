@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frame/Frame.h"
+#include "script/Run.h"
+#include "session/Records.h"
 #include "web/Page.h"
 
 namespace {
@@ -130,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
 EMSCRIPTEN_KEEPALIVE int hw_play_replay() { return ThePage().PlayReplay(Incoming()) ? 1 : 0; }
 // A replay that could not be had (a failed download): its reason in a box.
 EMSCRIPTEN_KEEPALIVE void hw_replay_failed() { TheSession().Notice("Replay", Incoming()); }
+// Races the script in the buffer as the ghost from the next game on (?ghost=);
+// one that cannot be read opens a box saying why.
+EMSCRIPTEN_KEEPALIVE int hw_race_ghost() {
+    std::string error;
+    if (ThePage().ghost().Race(Incoming(), error)) return 1;
+    TheSession().Notice("Ghost", error);
+    return 0;
+}
 EMSCRIPTEN_KEEPALIVE void hw_end_replay() { TheSession().EndReplay(); }
 EMSCRIPTEN_KEEPALIVE int hw_replaying() { return TheSession().Replaying() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int hw_replay_over() { return TheSession().ReplayOver() ? 1 : 0; }
@@ -138,6 +149,73 @@ EMSCRIPTEN_KEEPALIVE const char* hw_recording() {
     static std::string recording;
     recording = TheSession().Recording();
     return recording.c_str();
+}
+// What the timer shows, as TIME, SPLIT, DIFFERENCE, LEAD (a hopwick::SplitLead)
+// and NEW RECORD (0 or 1) joined by tabs; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* hw_timer() {
+    static std::string shown;
+    const hopwick::TimerView view = ThePage().timer().View();
+    shown = view.time + '\t' + view.split + '\t' + view.difference + '\t' +
+            std::to_string(static_cast<int>(view.lead)) + '\t' + (view.newRecord ? "1" : "0");
+    return shown.c_str();
+}
+// Records. The script puts in each item the browser stored, "NAME\nTEXT" in
+// the buffer, then loads them.
+EMSCRIPTEN_KEEPALIVE void hw_store_put() {
+    const std::string& item = Incoming();
+    const std::size_t end = item.find('\n');
+    if (end == std::string::npos) return;
+    ThePage().store().Put(item.substr(0, end), item.substr(end + 1));
+}
+EMSCRIPTEN_KEEPALIVE void hw_records_load() { ThePage().LoadRecords(); }
+// The next change for the browser's storage, "+NAME\nTEXT" or "-NAME";
+// null when none is left.
+EMSCRIPTEN_KEEPALIVE const char* hw_store_change() {
+    static std::string shown;
+    const std::optional<hopwick::PageStore::Change> change = ThePage().store().TakeChange();
+    if (!change) return nullptr;
+    shown = change->remove ? "-" + change->name : "+" + change->name + '\n' + change->text;
+    return shown.c_str();
+}
+// What went wrong with the records, a line each; empty when nothing did.
+EMSCRIPTEN_KEEPALIVE const char* hw_records_warnings() {
+    static std::string shown;
+    shown.clear();
+    for (const std::string& warning : ThePage().records().TakeWarnings()) shown += warning + '\n';
+    return shown.c_str();
+}
+// The records as Game > Records lists them, a line each: NAME, TIME, SCORE,
+// END (won or lost), DATE and SPLITS joined by tabs.
+EMSCRIPTEN_KEEPALIVE const char* hw_records() {
+    static std::string shown;
+    shown.clear();
+    for (const auto& [name, run] : hopwick::Listed(ThePage().records().records())) {
+        shown += name + '\t' + hopwick::sim::GameTime(run.ticks) + '\t' + run.score + '\t' +
+                 (run.won ? "won" : "lost") + '\t' + hopwick::RecordDate(run.date) + '\t' + hopwick::SplitsText(run) +
+                 '\n';
+    }
+    return shown.c_str();
+}
+// The recording of record `index` of that list, for Watch and Save as; null
+// when it cannot be had.
+EMSCRIPTEN_KEEPALIVE const char* hw_record_script(int index) {
+    static std::string shown;
+    const auto listed = hopwick::Listed(ThePage().records().records());
+    if (index < 0 || static_cast<std::size_t>(index) >= listed.size()) return nullptr;
+    const auto& [name, run] = listed[static_cast<std::size_t>(index)];
+    const std::optional<std::string> script = ThePage().records().Recording(run);
+    if (!script) return nullptr;
+    shown = *script;
+    return shown.c_str();
+}
+// The game that ended: TIME, SCORE, and 1 or 0 for a new fastest win and a
+// new highest score, joined by tabs.
+EMSCRIPTEN_KEEPALIVE const char* hw_game_result() {
+    static std::string shown;
+    const hopwick::RecordKeeper& keeper = ThePage().records();
+    shown = ThePage().timer().View().time + '\t' + TheSession().game().scene.lblScore.Caption + '\t' +
+            (keeper.setFastestWin() ? "1" : "0") + '\t' + (keeper.setHighestScore() ? "1" : "0");
+    return shown.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int hw_ended() { return TheSession().Ended() ? 1 : 0; }
 

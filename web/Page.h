@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "session/RecordKeeper.h"
+#include "session/RunTimer.h"
 #include "session/Session.h"
 #include "session/Settings.h"
+#include "web/PageStore.h"
 
 // The game as the web page runs it: the page's script owns the canvas, the
 // menus, the boxes and the animation frames, and hands every event and every
@@ -18,7 +21,20 @@ enum TouchButton : std::uint32_t { kTouchLeft = 1, kTouchRight = 2, kTouchJump =
 
 class Page final {
 public:
+    Page() {
+        session_.AddFeature(timer_);
+        session_.AddFeature(keeper_);
+        session_.AddFeature(ghost_);
+        keeper_.FeedGhost(ghost_);
+    }
     Session& session() { return session_; }
+    const RunTimer& timer() const { return timer_; }
+    RecordKeeper& records() { return keeper_; }
+    Ghost& ghost() { return ghost_; }
+    // The records in the browser's storage: the script puts in what it has,
+    // then loads them.
+    PageStore& store() { return store_; }
+    void LoadRecords() { keeper_.Load(store_); }
     const Game& game() const { return session_.game(); }
 
     // Runs what is due at `nowMs`, the page's performance.now().
@@ -66,6 +82,10 @@ private:
 
     Session session_;
     Settings settings_;
+    RunTimer timer_;
+    RecordKeeper keeper_{session_, timer_};
+    Ghost ghost_{session_};
+    PageStore store_;
 };
 
 }  // namespace hopwick

@@ -20,10 +20,10 @@
   // The live region speaks at most this often.
   const STATUS_MS = 1000;
 
-  // A drawing operation is 14 32-bit integers (frame/Frame.h's DrawOp).
-  const OP_INTS = 14;
-  const OP = { kind: 0, x: 2, y: 3, width: 4, height: 5, fill: 6, ink: 7, picture: 8, fontPixels: 9, bold: 10,
-    align: 11, textStart: 12, textLength: 13 };
+  // A drawing operation is 15 32-bit integers (frame/Frame.h's DrawOp).
+  const OP_INTS = 15;
+  const OP = { kind: 0, object: 1, x: 2, y: 3, width: 4, height: 5, fill: 6, ink: 7, picture: 8, fontPixels: 9,
+    bold: 10, align: 11, textStart: 12, textLength: 13, opacity: 14 };
   const KIND = { fill: 1, outline: 2, oval: 3, picture: 4, text: 5 };
   const NO_COLOUR = -1;
 
@@ -215,6 +215,9 @@
         box.right = this.atX(x + heap[op + OP.width]) + box.dx;
         box.bottom = this.atY(y + heap[op + OP.height]) + box.dy;
         if (box.right <= box.left || box.bottom <= box.top) continue;
+        // Only the ghost is see-through.
+        const opacity = heap[op + OP.opacity];
+        this.context.globalAlpha = opacity < 100 ? Math.max(0, opacity) / 100 : 1;
         switch (heap[op + OP.kind]) {
           case KIND.fill: this.fill(box, heap[op + OP.fill]); break;
           case KIND.outline: this.outline(box, x, y, heap[op + OP.width], heap[op + OP.height], heap[op + OP.ink]); break;
@@ -223,6 +226,7 @@
           case KIND.text: this.text(box, heap, op, text); break;
         }
       }
+      this.context.globalAlpha = 1;
     }
 
     fill(box, rgb) {
@@ -402,6 +406,132 @@
     }
   }
 
+  // Personal records, in the browser's localStorage under PREFIX + NAME.
+  // The module decides what is a record and asks for each change, in
+  // order; the first that fails stops the rest, so that the old run goes
+  // only once the new one and its index are stored.
+  const RECORDS_PREFIX = 'hopwick.records/';
+
+  class PageRecords {
+    constructor(page) {
+      this.page = page;
+      this.module = page.module;
+      this.dialog = $('records');
+    }
+
+    load() {
+      try {
+        for (let i = 0; i < localStorage.length; i += 1) {
+          const key = localStorage.key(i);
+          if (!key.startsWith(RECORDS_PREFIX)) continue;
+          this.page.passText(`${key.slice(RECORDS_PREFIX.length)}\n${localStorage.getItem(key)}`);
+          this.module._hw_store_put();
+        }
+      } catch (error) {
+        console.warn(`Hopwick: the records could not be read: ${error.message}`);
+      }
+      this.module._hw_records_load();
+      this.warn();
+    }
+
+    // After the game ran: what the module asks to store.
+    store() {
+      let failed = false;
+      for (let change = this.module._hw_store_change(); change; change = this.module._hw_store_change()) {
+        if (failed) continue;
+        const text = this.module.UTF8ToString(change);
+        try {
+          if (text[0] === '-') {
+            localStorage.removeItem(RECORDS_PREFIX + text.slice(1));
+          } else {
+            const end = text.indexOf('\n');
+            localStorage.setItem(RECORDS_PREFIX + text.slice(1, end), text.slice(end + 1));
+          }
+        } catch (error) {
+          failed = true;
+          console.warn(`Hopwick: the new record could not be stored: ${error.message}`);
+        }
+      }
+      this.warn();
+    }
+
+    warn() {
+      const warnings = this.module.UTF8ToString(this.module._hw_records_warnings());
+      for (const warning of warnings.split('\n').filter(Boolean)) console.warn(`Hopwick: ${warning}`);
+    }
+
+    // The end panel's line: the time and the score, and which is a record.
+    endText() {
+      const [time, score, fastest, highest] = this.module.UTF8ToString(this.module._hw_game_result()).split('\t');
+      const record = (isRecord) => (isRecord === '1' ? ' (a new record)' : '');
+      return `The game has ended. Time ${time}${record(fastest)}, score ${score}${record(highest)}`;
+    }
+
+    // Game > Records...: the list, with Watch and Save as... for each.
+    open() {
+      const rows = this.module.UTF8ToString(this.module._hw_records()).split('\n').filter(Boolean);
+      const body = this.dialog.querySelector('tbody');
+      body.replaceChildren(...rows.map((row, index) => {
+        const line = document.createElement('tr');
+        for (const cell of row.split('\t')) {
+          const column = document.createElement('td');
+          column.textContent = cell;
+          line.append(column);
+        }
+        const actions = document.createElement('td');
+        const button = (text, run) => {
+          const element = document.createElement('button');
+          element.type = 'button';
+          element.textContent = text;
+          element.addEventListener('click', () => run(index));
+          actions.append(element);
+        };
+        button('Watch', (i) => this.watch(i));
+        button('Save as...', (i) => this.saveAs(i, row.split('\t')[0]));
+        line.append(actions);
+        return line;
+      }));
+      $('recordsTable').hidden = rows.length === 0;
+      $('recordsNone').hidden = rows.length !== 0;
+      this.module._hw_set_dialog_open(1);
+      this.dialog.showModal();
+    }
+
+    close() {
+      if (this.dialog.open) this.dialog.close();
+      this.module._hw_set_dialog_open(0);
+      this.warn();
+      this.page.canvas.focus({ preventScroll: true });
+      this.page.afterGame();
+    }
+
+    script(index) {
+      const script = this.module._hw_record_script(index);
+      this.warn();
+      return script ? this.module.UTF8ToString(script) : null;
+    }
+
+    watch(index) {
+      const script = this.script(index);
+      this.close();
+      if (script !== null) this.page.playReplay(script);
+    }
+
+    saveAs(index, name) {
+      const script = this.script(index);
+      if (script !== null) download(script, `hopwick-${name.toLowerCase().replace(/[^a-z]+/g, '-')}.sim`);
+    }
+  }
+
+  // Offers a text as a file to save.
+  function download(text, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
   class GamePage {
     constructor(module, pictures) {
       this.module = module;
@@ -425,6 +555,7 @@
       this.statusShown = '';
       this.statusAt = -Infinity;
       this.paints = 0;
+      this.records = new PageRecords(this);
       pictures.onLoaded = () => { this.dirty = true; };
     }
 
@@ -437,6 +568,7 @@
 
     run() {
       $('window').hidden = false;
+      this.records.load();
       this.listen();
       this.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
       this.settings.load();
@@ -453,14 +585,30 @@
         this.animationFrame();
       };
       requestAnimationFrame(frame);
-      const replay = new URLSearchParams(location.search).get('replay');
-      if (replay) this.fetchReplay(replay);
+      const query = new URLSearchParams(location.search);
+      if (query.get('ghost')) this.fetchGhost(query.get('ghost'));
+      if (query.get('replay')) this.fetchReplay(query.get('replay'));
     }
 
     fetchReplay(address) {
+      this.fetchScript(address, (text) => this.playReplay(text));
+    }
+
+    // ?ghost=: the script's ghost is raced from a fresh game.
+    fetchGhost(address) {
+      this.fetchScript(address, (text) => {
+        this.passText(text);
+        if (this.module._hw_race_ghost() && this.module._hw_tick_count() > 0 && !this.module._hw_replaying()) {
+          this.module._hw_new_game();
+        }
+        this.afterGame();
+      });
+    }
+
+    fetchScript(address, use) {
       fetch(address)
         .then((response) => (response.ok ? response.text() : Promise.reject(new Error(`${response.status} ${response.statusText}`))))
-        .then((text) => this.playReplay(text), (error) => {
+        .then(use, (error) => {
           this.passText(`${address} could not be fetched: ${error.message}`);
           this.module._hw_replay_failed();
           this.afterGame();
@@ -504,12 +652,8 @@
     // front end replay.
     saveReplay() {
       const text = this.module.UTF8ToString(this.module._hw_recording());
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
       const stamp = new Date().toISOString().replace(/\..*$/, '').replace(/[-:]/g, '').replace('T', '-');
-      link.download = `hopwick-${stamp}.sim`;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+      download(text, `hopwick-${stamp}.sim`);
     }
 
     listen() {
@@ -548,6 +692,12 @@
       $('confirm').addEventListener('cancel', (event) => {
         event.preventDefault();
         this.closeConfirm(false);
+      });
+      command('mnuRecords', () => this.records.open());
+      $('recordsClose').addEventListener('click', () => this.records.close());
+      $('records').addEventListener('cancel', (event) => {
+        event.preventDefault();
+        this.records.close();
       });
 
       // OK, Enter on it and Escape close the box; the game hears of it at
@@ -765,10 +915,32 @@
       $('touchPause').textContent = paused ? 'Play' : 'Pause';
     }
 
+    // The game time at the right of the menu bar, and for a few seconds a
+    // split with its difference from the record's.
+    showTimer() {
+      const shown = this.module.UTF8ToString(this.module._hw_timer());
+      if (shown === this.timerShown) return;
+      this.timerShown = shown;
+      const [time, split, difference, lead, record] = shown.split('\t');
+      $('runTime').textContent = time;
+      const splitText = $('runSplit');
+      splitText.textContent = split ? `${split} ` : '';
+      if (difference) {
+        const diff = document.createElement('span');
+        diff.className = { 1: 'ahead', 3: 'behind' }[lead] || '';
+        diff.textContent = difference;
+        splitText.append(diff);
+      }
+      $('runTimer').classList.toggle('record', record === '1');
+      $('runRecord').hidden = record !== '1';
+    }
+
     // After the game ran: its title, a box it opened, or its end.
     afterGame() {
       this.dirty = true;
       this.updateTitle();
+      this.showTimer();
+      this.records.store();
       this.showReplayState();
       this.showPause();
       const title = this.module._hw_box_title();
@@ -783,7 +955,8 @@
         this.showBox(this.module.UTF8ToString(title), this.module.UTF8ToString(this.module._hw_box_text()));
       } else if ((this.module._hw_ended() || over) && this.ended.hidden) {
         this.menus.close();
-        $('endedText').textContent = over ? 'The replay is over' : 'The game has ended';
+        $('endedText').textContent = over ? 'The replay is over'
+          : this.module._hw_replaying() ? 'The game has ended' : this.records.endText();
         this.ended.classList.toggle('over-frame', over === 1);
         this.ended.hidden = false;
         $('newGame').focus();
@@ -893,7 +1066,7 @@
         const op = first + i * OP_INTS;
         if (heap[op + OP.kind] !== KIND.picture) continue;
         found.push({ name: this.rasteriser.pictureNames[heap[op + OP.picture]], x: heap[op + OP.x], y: heap[op + OP.y],
-          width: heap[op + OP.width], height: heap[op + OP.height] });
+          width: heap[op + OP.width], height: heap[op + OP.height], opacity: heap[op + OP.opacity] });
       }
       return found;
     }
@@ -1050,6 +1223,7 @@
       const touch = this.page.touch;
       touch.classList.toggle('left-handed', values['left-handed'] === 'yes');
       for (const size of ['small', 'large']) touch.classList.toggle(size, values['touch-size'] === size);
+      $('runTimer').hidden = values['show-timer'] === 'no';
       this.page.dirty = true;
       const note = $('settingsNote');
       note.textContent = this.note;

@@ -422,7 +422,7 @@ TEST_F(SessionTest, ASlowerGameRunsOnAFixedGridAndIsAssisted) {
     session.SetSpeed(60);
     EXPECT_EQ(session.speed(), 100) << "not a speed the game has";
     const std::string script = session.Recording();
-    EXPECT_NE(script.find("\ntick 10\n# speed 75 %\ntick 96\n# speed 100 %\ndump\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\ntick 10\n# speed 75 %\n# assisted\ntick 96\n# speed 100 %\ndump\n"), std::string::npos) << script;
 
     session.NewGame();
     EXPECT_FALSE(session.Assisted());

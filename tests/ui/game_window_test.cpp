@@ -94,7 +94,7 @@ TEST(GameWindowTest, HasTheMenuTreeWithAccessKeysAndNoShortcuts) {
     EXPECT_EQ(Texts(menus[0]->menu()->actions()), (QStringList{"Exit"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"How To Play", "About"}));
     ASSERT_NE(menus[2]->menu(), nullptr);
-    EXPECT_EQ(Texts(menus[2]->menu()->actions()), (QStringList{"&New Game", "&Pause", "&Sound", "S&ettings..."}));
+    EXPECT_EQ(Texts(menus[2]->menu()->actions()), (QStringList{"&New Game", "&Pause", "&Sound", "S&ettings...", "Records..."}));
     for (const QAction* menu : menus.first(2)) {
         for (const QAction* item : menu->menu()->actions()) {
             EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();

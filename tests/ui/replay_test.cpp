@@ -16,6 +16,7 @@
 #include "script/Simulator.h"
 #include "support/RecordingPlatform.h"
 #include "ui/GameWindow.h"
+#include "ui/RunPanel.h"
 
 namespace hopwick {
 namespace {
@@ -54,7 +55,13 @@ std::string SimulatorsFinalDump(const std::string& script) {
 // highest speed to their end: the boxes close by themselves, no tick is
 // dropped, and the window's game ends where the simulator's does.
 TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
-    for (const std::string name : {"replay_win", "replay_lose"}) {
+    struct Case {
+        std::string name;
+        std::string time;   // as --verify times it: 2368 and 1652 ticks
+        std::string split;  // the last split, still shown at the end
+    };
+    for (const auto& [name, time, split] :
+         {Case{"replay_win", "0:37.00", "Win 0:37.00"}, Case{"replay_lose", "0:25.81", "1-4 0:23.85"}}) {
         SCOPED_TRACE(name);
         const std::string script = ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
         GameWindow window;
@@ -72,6 +79,12 @@ TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
         sim::PrintDump(windowDump, window.game(), window.WindowTop());
         EXPECT_EQ(windowDump.str(), SimulatorsFinalDump(script));
         EXPECT_TRUE(window.isVisible()) << "the last frame stays";
+        // The timer at the end of the menu bar.
+        const auto* panel = window.findChild<RunPanel*>("runTimer");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->shown().time, time);
+        EXPECT_EQ(panel->shown().split, split);
+        EXPECT_TRUE(panel->text().contains(QString::fromStdString(time)));
     }
 }
 

@@ -109,7 +109,7 @@ async function close(page) {
 // The player's place on the surface, from the frame's picture operations.
 async function player(page) {
   const pictures = await page.evaluate(() => window.hopwick.pictures());
-  const found = pictures.find((p) => p.name.startsWith('Tovik'));
+  const found = pictures.find((p) => p.name.startsWith('Tovik') && p.opacity === 100);
   assert.ok(found, 'the player is on the surface');
   return found;
 }
@@ -382,6 +382,54 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await assertKeysPlay(page);
     await close(page);
+  });
+
+  it('times the winning replay to the tick, with its splits beside the time', async () => {
+    const files = { '/replays/win.sim': fs.readFileSync(path.join(__dirname, '../sim/scenarios/replay_win.sim'), 'utf8') };
+    const page = await open({ query: '?replay=/replays/win.sim', files });
+    const shown = () => page.evaluate(() => ({
+      time: document.getElementById('runTime').textContent,
+      split: document.getElementById('runSplit').textContent,
+    }));
+    await page.waitForFunction(() => document.getElementById('runSplit').textContent.startsWith('1-2'), { timeout: 15000 });
+    // 538 ticks: level 1-2 began at 8.40 s.
+    assert.equal((await shown()).split, '1-2 0:08.40 ');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 60000 });
+    // As hopwick-sim --verify times it: 2368 ticks.
+    assert.deepEqual(await shown(), { time: '0:37.00', split: 'Win 0:37.00 ' });
+    await close(page);
+  });
+
+  it('keeps a finished game as a record that survives a reload, and races a ghost from ?ghost=', async () => {
+    const page = await open();
+    // Three runs into the Wumpet end the game.
+    await page.keyboard.down('ArrowRight');
+    await page.waitForFunction(() => document.getElementById('box').open, { timeout: 40000 });
+    await page.keyboard.up('ArrowRight');
+    assert.equal((await boxRows(page)).title, 'Game Over');
+    assert.equal(await page.$eval('#runRecord', (label) => !label.hidden), true, 'New record, with the box open');
+    await page.keyboard.press('Enter');
+    assert.match(await page.$eval('#endedText', (p) => p.textContent), /score 0 \(a new record\)$/);
+
+    await page.reload();
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await page.click('#mnuGame');
+    await page.click('#mnuRecords');
+    const rows = await page.$$eval('#recordsTable tbody tr', (lines) => lines.map((line) => line.cells[0].textContent));
+    assert.deepEqual(rows, ['Highest score']);
+    const held = await ticks(page);
+    await sleep(200);
+    assert.equal(await ticks(page), held, 'the dialog holds the game');
+    await page.click('#recordsClose');
+    await close(page);
+
+    const files = { '/ghost.sim': 'keydown 39\ntick 600\n' };
+    const raced = await open({ query: '?ghost=/ghost.sim', files });
+    await raced.waitForFunction(() => window.hopwick.pictures().some((p) => p.opacity < 100), { timeout: 5000 });
+    const ghost = (await raced.evaluate(() => window.hopwick.pictures())).find((p) => p.opacity < 100);
+    assert.equal(ghost.opacity, 40);
+    assert.ok(ghost.x > (await player(raced)).x, 'the ghost runs ahead of the waiting player');
+    await close(raced);
   });
 
   it('says how to serve it when opened from a file', async () => {
@@ -785,9 +833,9 @@ describe('pause, a new game and the settings', () => {
     });
     assert.deepEqual(roles, {
       bar: 'menubar',
-      game: ['menuitem New Game', 'menuitemcheckbox Pause', 'menuitemcheckbox Sound', 'menuitem Settings...'],
+      game: ['menuitem New Game', 'menuitemcheckbox Pause', 'menuitemcheckbox Sound', 'menuitem Settings...', 'menuitem Records...'],
       menu: 'menu Game',
-      dialogs: ['', 'New Game', 'Settings'],
+      dialogs: ['', 'New Game', 'Settings', 'Records'],
     });
     // As Chromium tells assistive technology, with the menu open.
     await page.click('#mnuGame');

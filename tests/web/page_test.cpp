@@ -3,8 +3,11 @@
 // and a replay that cannot be read. The session under it has tests of its
 // own; the page itself is tested in a browser (page.test.js).
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,44 @@ TEST_F(PageTest, AReplayTooLargeToBeASessionIsRefusedWithABox) {
               "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
     session().CloseBox();
     EXPECT_EQ(session().tickCount(), 1u) << "the game as it was";
+}
+
+}  // namespace
+}  // namespace hopwick
+
+namespace hopwick {
+namespace {
+
+// The browser's storage gets a new record's run, then the index naming it,
+// and only then loses the run it replaced; what it held comes back.
+TEST(PageRecords, StorageChangesComeInTheSafeOrderAndLoadBack) {
+    Page page;
+    page.LoadRecords();
+    RunRecord run;
+    run.ticks = 3000;
+    run.score = "100";
+    run.won = true;
+    page.records().Offer(run, "tick 3000\n");
+    run.ticks = 2500;
+    run.score = "50";
+    page.records().Offer(run, "tick 2500\n");
+    std::vector<std::string> changes;
+    std::map<std::string, std::string> stored;
+    while (std::optional<PageStore::Change> change = page.store().TakeChange()) {
+        changes.push_back((change->remove ? "-" : "+") + change->name);
+        if (change->remove) stored.erase(change->name);
+        else stored[change->name] = change->text;
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"+fastest-win-0-3000.sim", "+highest-score-0-3000.sim",
+                                                  "+records.index", "+fastest-win-0-2500.sim", "+records.index",
+                                                  "-fastest-win-0-3000.sim"}));
+
+    Page reloaded;
+    for (const auto& [name, text] : stored) reloaded.store().Put(name, text);
+    reloaded.LoadRecords();
+    EXPECT_TRUE(reloaded.records().TakeWarnings().empty());
+    EXPECT_EQ(reloaded.records().records().Get(RecordKind::FastestWin, false)->ticks, 2500u);
+    EXPECT_EQ(reloaded.records().records().Get(RecordKind::HighestScore, false)->score, "100");
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "session/Records.h"
+
+#include <charconv>
+#include <ctime>
+#include <sstream>
+
+namespace hopwick {
+
+namespace {
+
+constexpr std::string_view kHeader = "hopwick records 1";
+constexpr std::array<std::string_view, 2> kKindNames{"fastest-win", "highest-score"};
+
+// The score's value: its digits, compared by length first.
+bool HigherScore(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() > b.size();
+    return a > b;
+}
+
+bool Digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool ReadSplits(std::string_view text, std::vector<std::uint64_t>& splits) {
+    if (text == "-") return true;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        std::uint64_t split = 0;
+        if (!ReadNumber(text.substr(0, comma), split)) return false;
+        splits.push_back(split);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return splits.size() <= 4;
+}
+
+// A plain file name: no folder, nothing hidden.
+bool PlainName(std::string_view name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.ends_with(".sim");
+}
+
+// KIND assisted|unassisted ticks score date splits won|lost FILE
+std::optional<std::pair<RecordKind, RunRecord>> ReadLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string kind, help, ticks, score, date, splits, outcome, file, extra;
+    if (!(in >> kind >> help >> ticks >> score >> date >> splits >> outcome >> file) || (in >> extra)) {
+        return std::nullopt;
+    }
+    RunRecord run;
+    const bool fastest = kind == kKindNames[0];
+    if ((!fastest && kind != kKindNames[1]) || (help != "assisted" && help != "unassisted") ||
+        (outcome != "won" && outcome != "lost") || !ReadNumber(std::string_view(ticks), run.ticks) ||
+        !Digits(score) || !ReadNumber(std::string_view(date), run.date) || !ReadSplits(splits, run.splits) ||
+        !PlainName(file) || (fastest && outcome != "won")) {
+        return std::nullopt;
+    }
+    run.score = score;
+    run.assisted = help == "assisted";
+    run.won = outcome == "won";
+    run.file = file;
+    return std::pair{fastest ? RecordKind::FastestWin : RecordKind::HighestScore, std::move(run)};
+}
+
+}  // namespace
+
+std::size_t Records::Slot(RecordKind kind, bool assisted) {
+    return static_cast<std::size_t>(kind) * 2 + (assisted ? 1 : 0);
+}
+
+const std::optional<RunRecord>& Records::Get(RecordKind kind, bool assisted) const {
+    return slots_[Slot(kind, assisted)];
+}
+
+bool Records::Beats(RecordKind kind, const RunRecord& run) const {
+    const std::optional<RunRecord>& record = Get(kind, run.assisted);
+    if (kind == RecordKind::FastestWin) return run.won && (!record || run.ticks < record->ticks);
+    return !record || HigherScore(run.score, record->score);
+}
+
+void Records::Set(RecordKind kind, RunRecord run) {
+    const std::size_t slot = Slot(kind, run.assisted);
+    slots_[slot] = std::move(run);
+}
+
+void Records::Clear(RecordKind kind, bool assisted) { slots_[Slot(kind, assisted)].reset(); }
+
+bool Records::Uses(std::string_view file) const {
+    for (const std::optional<RunRecord>& record : slots_) {
+        if (record && record->file == file) return true;
+    }
+    return false;
+}
+
+std::string Records::Index() const {
+    std::string text = std::string(kHeader) + '\n';
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+        const std::optional<RunRecord>& run = slots_[slot];
+        if (!run) continue;
+        std::string splits;
+        for (const std::uint64_t split : run->splits) splits += (splits.empty() ? "" : ",") + std::to_string(split);
+        text += std::string(kKindNames[slot / 2]) + (run->assisted ? " assisted " : " unassisted ") +
+                std::to_string(run->ticks) + ' ' + run->score + ' ' + std::to_string(run->date) + ' ' +
+                (splits.empty() ? "-" : splits) + (run->won ? " won " : " lost ") + run->file + '\n';
+    }
+    return text;
+}
+
+std::optional<Records> Records::ReadIndex(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+    Records records;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        auto read = ReadLine(line);
+        if (!read) return std::nullopt;
+        records.Set(read->first, std::move(read->second));
+    }
+    return records;
+}
+
+std::vector<ListedRecord> Listed(const Records& records) {
+    std::vector<ListedRecord> listed;
+    for (const bool assisted : {false, true}) {
+        for (const RecordKind kind : {RecordKind::FastestWin, RecordKind::HighestScore}) {
+            const std::optional<RunRecord>& run = records.Get(kind, assisted);
+            if (!run) continue;
+            std::string name = kind == RecordKind::FastestWin ? "Fastest win" : "Highest score";
+            listed.push_back({assisted ? name + " (assisted)" : name, *run});
+        }
+    }
+    return listed;
+}
+
+std::string SplitsText(const RunRecord& run) {
+    std::string text;
+    for (const std::uint64_t split : run.splits) text += (text.empty() ? "" : " ") + sim::GameTime(split);
+    return text;
+}
+
+std::string RecordDate(std::int64_t date) {
+    const auto time = static_cast<std::time_t>(date);
+    std::tm parts{};
+    if (gmtime_r(&time, &parts) == nullptr) return "?";
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts));
+}
+
+}  // namespace hopwick

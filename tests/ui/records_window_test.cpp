@@ -1,0 +1,112 @@
+// The timer, the records and the ghost in the window: Game > Records...
+// lists and plays the records, and the ghost is painted see-through.
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "ui/GameWindow.h"
+#include "ui/RecordsDialog.h"
+#include "ui/Render.h"
+#include "ui/RunPanel.h"
+
+namespace hopwick {
+namespace {
+
+RunRecord Won(std::uint64_t ticks) {
+    RunRecord run;
+    run.ticks = ticks;
+    run.score = "900";
+    run.won = true;
+    run.date = 1'800'000'000;
+    run.splits = {ticks / 4, ticks / 2, ticks * 3 / 4, ticks};
+    return run;
+}
+
+// A Game menu after Help holds Records...; its dialog lists the records and
+// holds the game; Watch plays the run in the window.
+TEST(WindowRecords, GameRecordsListsThemAndWatchPlaysTheRun) {
+    GameWindow window;
+    ShowActive(window);
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[2]->menu()->objectName(), "mnuGame");
+    EXPECT_EQ(menus[2]->text(), "&Game");
+    ASSERT_NE(window.findChild<QAction*>("mnuRecords"), nullptr);
+
+    window.records().Offer(Won(2000), "keydown 39\ntick 100\n");
+    window.findChild<QAction*>("mnuRecords")->trigger();
+    auto* dialog = window.findChild<RecordsDialog*>("records");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    EXPECT_TRUE(window.session().IsHeld(Hold::Dialog));
+    const auto* table = dialog->findChild<QTableWidget*>("recordsTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), "Fastest win");
+    EXPECT_EQ(table->item(0, 1)->text(), "0:31.25");
+    EXPECT_EQ(table->item(1, 0)->text(), "Highest score");
+
+    const std::uint64_t ticksBefore = window.tickCount();
+    dialog->findChild<QPushButton*>("watch")->click();
+    EXPECT_FALSE(window.session().IsHeld(Hold::Dialog));
+    EXPECT_TRUE(window.session().Replaying());
+    ASSERT_TRUE(WaitFor([&] { return window.replayOver(); }));
+    EXPECT_EQ(window.tickCount() - ticksBefore, 100u);
+    EXPECT_EQ(window.findChild<RunPanel*>("runTimer")->shown().time, "0:01.56");
+}
+
+// The ghost is composed in level 1-4 when both games are there, and the
+// painter draws an operation's opacity: 40 % of the picture over white.
+TEST(WindowRecords, TheGhostIsPaintedSeeThrough) {
+    GameWindow window(GameWindow::Ticking::Off);
+    std::string error;
+    ASSERT_TRUE(window.ghost().Race("call LoadLevel4\ntick 2000\n", error)) << error;
+    window.game().LoadLevel4();
+    window.session().SetHeld(Hold::Hidden, false);
+    window.session().Advance(0);
+    const Frame& composed = window.session().Compose(0);
+    const auto ghost = std::find_if(composed.ops.begin(), composed.ops.end(),
+                                    [](const DrawOp& op) { return op.object == kGhostObject; });
+    ASSERT_NE(ghost, composed.ops.end());
+    EXPECT_EQ(ghost->opacity, kGhostOpacity);
+
+    const auto paint = [&](std::int32_t opacity) {
+        Frame frame;
+        DrawOp white;
+        white.box = {0, 0, 64, 64};
+        white.fill = 0xFFFFFF;
+        DrawOp picture = *ghost;
+        picture.box = {0, 0, ghost->box.width, ghost->box.height};
+        picture.opacity = opacity;
+        frame.ops = {white, picture};
+        QImage image(64, 64, QImage::Format_RGB32);
+        QPainter painter(&image);
+        ScenePainter().Draw(painter, frame, ViewPlacement{0, 0, 64, 64, 1});
+        return image;
+    };
+    const QImage solid = paint(100);
+    const QImage seeThrough = paint(kGhostOpacity);
+    int compared = 0;
+    for (int y = 0; y < ghost->box.height; ++y) {
+        for (int x = 0; x < ghost->box.width; ++x) {
+            const QColor full = solid.pixelColor(x, y);
+            if (full == Qt::white) continue;
+            const QColor shown = seeThrough.pixelColor(x, y);
+            EXPECT_NEAR(shown.red(), 255 * 0.6 + full.red() * 0.4, 3) << x << ", " << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+}  // namespace
+}  // namespace hopwick
