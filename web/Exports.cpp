@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -225,6 +226,29 @@ EMSCRIPTEN_KEEPALIVE const char* hw_label_font_family() { return LabelFontFamily
 EMSCRIPTEN_KEEPALIVE const char* hw_picture_name(int id) {
     // The names are literals, so they end in a NUL.
     return hopwick::PictureName(static_cast<hopwick::PictureId>(id)).data();
+}
+// How the script reads a drawing operation from the module's memory, so
+// that it copies no field offset by hand: the operation's size, each field's
+// place, both in 32-bit words, then the kinds' numbers.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* hw_op_layout() {
+    using hopwick::DrawKind;
+    using hopwick::DrawOp;
+    constexpr auto word = [](std::size_t bytes) { return static_cast<std::int32_t>(bytes / sizeof(std::int32_t)); };
+    static const std::int32_t layout[] = {
+        word(sizeof(DrawOp)),
+        word(offsetof(DrawOp, kind)), word(offsetof(DrawOp, object)),
+        word(offsetof(DrawOp, box) + offsetof(hopwick::PixelBox, x)),
+        word(offsetof(DrawOp, box) + offsetof(hopwick::PixelBox, y)),
+        word(offsetof(DrawOp, box) + offsetof(hopwick::PixelBox, width)),
+        word(offsetof(DrawOp, box) + offsetof(hopwick::PixelBox, height)),
+        word(offsetof(DrawOp, fill)), word(offsetof(DrawOp, ink)), word(offsetof(DrawOp, picture)),
+        word(offsetof(DrawOp, fontPixels)), word(offsetof(DrawOp, bold)), word(offsetof(DrawOp, align)),
+        word(offsetof(DrawOp, textStart)), word(offsetof(DrawOp, textLength)), word(offsetof(DrawOp, opacity)),
+        static_cast<std::int32_t>(DrawKind::Fill), static_cast<std::int32_t>(DrawKind::Outline),
+        static_cast<std::int32_t>(DrawKind::Oval), static_cast<std::int32_t>(DrawKind::Picture),
+        static_cast<std::int32_t>(DrawKind::Text),
+    };
+    return layout;
 }
 EMSCRIPTEN_KEEPALIVE int hw_surface_width() { return hopwick::kSurfaceWidth; }
 EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }

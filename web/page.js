@@ -20,11 +20,22 @@
   // The live region speaks at most this often.
   const STATUS_MS = 1000;
 
-  // A drawing operation is 15 32-bit integers (frame/Frame.h's DrawOp).
-  const OP_INTS = 15;
-  const OP = { kind: 0, object: 1, x: 2, y: 3, width: 4, height: 5, fill: 6, ink: 7, picture: 8, fontPixels: 9,
-    bold: 10, align: 11, textStart: 12, textLength: 13, opacity: 14 };
-  const KIND = { fill: 1, outline: 2, oval: 3, picture: 4, text: 5 };
+  // A drawing operation's size and fields in 32-bit words, and the kinds'
+  // numbers, as the module lays them out (frame/Frame.h's DrawOp), read once
+  // the module is there.
+  let OP_INTS = 0;
+  const OP = {};
+  const KIND = {};
+  function readOpLayout(module) {
+    const FIELDS = ['kind', 'object', 'x', 'y', 'width', 'height', 'fill', 'ink', 'picture', 'fontPixels', 'bold',
+      'align', 'textStart', 'textLength', 'opacity'];
+    const KINDS = ['fill', 'outline', 'oval', 'picture', 'text'];
+    const at = module._hw_op_layout() >> 2;
+    const words = module.HEAP32.slice(at, at + 1 + FIELDS.length + KINDS.length);
+    OP_INTS = words[0];
+    FIELDS.forEach((field, i) => { OP[field] = words[1 + i]; });
+    KINDS.forEach((kind, i) => { KIND[kind] = words[1 + FIELDS.length + i]; });
+  }
   const NO_COLOUR = -1;
 
   // The pictures' files: NAME.gif for each picture, and beside some the
@@ -61,7 +72,10 @@
     const pictures = loadPictures(progress);
     const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
     loadModule()
-      .then((module) => Promise.all([module, loadFonts(module, fontFiles, progress)]))
+      .then((module) => {
+        readOpLayout(module);
+        return Promise.all([module, loadFonts(module, fontFiles, progress)]);
+      })
       .then(([module]) => new GamePage(module, pictures).start())
       .then(() => {
         $('loading').hidden = true;
