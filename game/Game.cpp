@@ -1,8 +1,10 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "base/NumberText.h"
@@ -61,28 +63,7 @@ void Game::EndProgram() {
 }
 
 std::span<const Procedure> Procedures() {
-    static constexpr std::array<Procedure, 37> table{{
-        {"Form_Load", &Game::Form_Load},
-        {"Timer1_Timer", &Game::Timer1_Timer},
-        {"CheckLevelEnd", &Game::CheckLevelEnd},
-        {"MoveLifts", &Game::MoveLifts},
-        {"CheckFloors", &Game::CheckFloors},
-        {"CheckBlocks", &Game::CheckBlocks},
-        {"CheckQuestionBlocks", &Game::CheckQuestionBlocks},
-        {"CheckMovingBlocks", &Game::CheckMovingBlocks},
-        {"CheckMushroom", &Game::CheckMushroom},
-        {"CheckFireFlower", &Game::CheckFireFlower},
-        {"CheckLava", &Game::CheckLava},
-        {"CheckWumpet", &Game::CheckWumpet},
-        {"CheckZorbin", &Game::CheckZorbin},
-        {"FireballHitsWumpet", &Game::FireballHitsWumpet},
-        {"FireballHitsZorbin", &Game::FireballHitsZorbin},
-        {"FireballFloors", &Game::FireballFloors},
-        {"FireballBlocks", &Game::FireballBlocks},
-        {"FireballGoldBlocks", &Game::FireballGoldBlocks},
-        {"FireballHitsBoss", &Game::FireballHitsBoss},
-        {"CheckBossAttack", &Game::CheckBossAttack},
-        {"CheckBoss", &Game::CheckBoss},
+    static constexpr Procedure kOthers[] = {
         {"KillWumpet", &Game::KillWumpet},
         {"KillZorbin", &Game::KillZorbin},
         {"HitBoss", &Game::HitBoss},
@@ -99,8 +80,16 @@ std::span<const Procedure> Procedures() {
         {"mnuExit_Click", &Game::mnuExit_Click},
         {"mnuHTP_Click", &Game::mnuHTP_Click},
         {"mnuAbout_Click", &Game::mnuAbout_Click},
-    }};
-    return table;
+    };
+    static constexpr auto kTable = [] {
+        std::array<Procedure, 2 + std::size(kTickChecks) + std::size(kOthers)> table{};
+        table[0] = {"Form_Load", &Game::Form_Load};
+        table[1] = {"Timer1_Timer", &Game::Timer1_Timer};
+        std::copy(std::begin(kTickChecks), std::end(kTickChecks), table.begin() + 2);
+        std::copy(std::begin(kOthers), std::end(kOthers), table.begin() + 2 + std::size(kTickChecks));
+        return table;
+    }();
+    return kTable;
 }
 
 }  // namespace hopwick

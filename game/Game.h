@@ -84,6 +84,8 @@ public:
     void FireballHitsBoss();
     void CheckBossAttack();
     void CheckBoss();
+    // The boss's volley flies on in level 1-4, and is sent again.
+    void MoveBossVolley();
 
     // Level set-ups, parking, lives and defeats.
     void LoadLevel1();
@@ -147,11 +149,37 @@ private:
     bool ended_ = false;
 };
 
-// Every procedure `hopwick-sim` can call, by name.
+// A procedure of the game by the name scripts call it.
 struct Procedure {
     std::string_view name;
     void (Game::*run)();
 };
+
+// The tick's nineteen checks in the tick's order: the one list that both
+// the tick and the table of procedures read.
+inline constexpr Procedure kTickChecks[] = {
+    {"CheckLevelEnd", &Game::CheckLevelEnd},
+    {"MoveLifts", &Game::MoveLifts},
+    {"CheckFloors", &Game::CheckFloors},
+    {"CheckBlocks", &Game::CheckBlocks},
+    {"CheckQuestionBlocks", &Game::CheckQuestionBlocks},
+    {"CheckMovingBlocks", &Game::CheckMovingBlocks},
+    {"CheckMushroom", &Game::CheckMushroom},
+    {"CheckFireFlower", &Game::CheckFireFlower},
+    {"CheckLava", &Game::CheckLava},
+    {"CheckWumpet", &Game::CheckWumpet},
+    {"CheckZorbin", &Game::CheckZorbin},
+    {"FireballHitsWumpet", &Game::FireballHitsWumpet},
+    {"FireballHitsZorbin", &Game::FireballHitsZorbin},
+    {"FireballFloors", &Game::FireballFloors},
+    {"FireballBlocks", &Game::FireballBlocks},
+    {"FireballGoldBlocks", &Game::FireballGoldBlocks},
+    {"FireballHitsBoss", &Game::FireballHitsBoss},
+    {"CheckBossAttack", &Game::CheckBossAttack},
+    {"CheckBoss", &Game::CheckBoss},
+};
+
+// Every procedure `hopwick-sim` can call, by name.
 std::span<const Procedure> Procedures();
 
 }  // namespace hopwick
