@@ -26,8 +26,8 @@ QString PictureResource(PictureId id) {
     case PictureId::Wumpet: return QStringLiteral(":/pictures/Wumpet.gif");
     case PictureId::Zorbin: return QStringLiteral(":/pictures/Zorbin.gif");
     case PictureId::Boss: return QStringLiteral(":/pictures/Boss.gif");
-    case PictureId::imgMushroom: return QStringLiteral(":/pictures/imgMushroom.gif");
-    case PictureId::imgFF: return QStringLiteral(":/pictures/imgFF.gif");
+    case PictureId::mushroom: return QStringLiteral(":/pictures/imgMushroom.gif");
+    case PictureId::fireFlower: return QStringLiteral(":/pictures/imgFF.gif");
     }
     return {};
 }

@@ -35,7 +35,7 @@ bool HeadStopped(const GameView& before, const GameView& after) {
                Overlap(player.Left, player.Width, block.Left, block.Width);
     };
     const auto anyUnder = [&](const auto& blocks) { return std::any_of(blocks.begin(), blocks.end(), under); };
-    return anyUnder(after.scene.shpBlock) || anyUnder(after.scene.shpGoldBlock);
+    return anyUnder(after.scene.bricks) || anyUnder(after.scene.questionBlocks);
 }
 
 bool Thrown(const GameView& before, const GameView& after) {
@@ -83,26 +83,26 @@ Cues Detect(const GameView& before, const GameView& after, StepKind step) {
     if (step == StepKind::Input && before.YSpeed == 0 && after.YSpeed == speeds::kJump) cues.Add(Cue::Jump);
     if (step == StepKind::Input && Thrown(before, after)) cues.Add(Cue::FireballThrown);
 
-    for (std::size_t i = 0; i < a.shpBlock.size(); ++i) {
-        if (OnStage(b.shpBlock[i], width) && !a.shpBlock[i].Visible) cues.Add(Cue::BrickBroken);
+    for (std::size_t i = 0; i < a.bricks.size(); ++i) {
+        if (OnStage(b.bricks[i], width) && !a.bricks[i].Visible) cues.Add(Cue::BrickBroken);
     }
-    for (std::size_t i = 0; i < a.lblQ.size(); ++i) {
-        if (OnStage(b.lblQ[i], width) && !a.lblQ[i].Visible) cues.Add(Cue::QuestionBlockOpened);
+    for (std::size_t i = 0; i < a.questionFaces.size(); ++i) {
+        if (OnStage(b.questionFaces[i], width) && !a.questionFaces[i].Visible) cues.Add(Cue::QuestionBlockOpened);
     }
     if (step == StepKind::Tick && !cues.Has(Cue::BrickBroken) && !cues.Has(Cue::QuestionBlockOpened) &&
         HeadStopped(before, after)) {
         cues.Add(Cue::Bump);
     }
 
-    for (const auto power : {&Scene::imgMushroom, &Scene::imgFF}) {
+    for (const auto power : {&Scene::mushroom, &Scene::fireFlower}) {
         if (!(b.*power).Visible && OnStage(a.*power, after.visibleWidth)) cues.Add(Cue::PowerUpAppears);
     }
     // Taken power-ups are put away to the left; a level's set-up hides them in place.
-    if (OnStage(b.imgMushroom, width) && !a.imgMushroom.Visible && a.imgMushroom.Left == parked::kFarLeft) {
+    if (OnStage(b.mushroom, width) && !a.mushroom.Visible && a.mushroom.Left == parked::kFarLeft) {
         cues.Add(Cue::MushroomTaken);
     }
-    if (OnStage(b.imgFF, width) && !a.imgFF.Visible &&
-        (a.imgFF.Left == parked::kFarLeft || a.imgFF.Left == parked::kJustLeftOfView)) {
+    if (OnStage(b.fireFlower, width) && !a.fireFlower.Visible &&
+        (a.fireFlower.Left == parked::kFarLeft || a.fireFlower.Left == parked::kJustLeftOfView)) {
         cues.Add(Cue::FireFlowerTaken);
     }
 
@@ -121,8 +121,8 @@ Cues Detect(const GameView& before, const GameView& after, StepKind step) {
     }
     // The volley is sent again from the boss: its Left jumps back right.
     const bool volleySent = before.level == kLevelCount && after.level == kLevelCount &&
-                            a.BossAttack[0].Left > b.BossAttack[0].Left;
-    if (step == StepKind::Tick && volleySent && OnStage(a.BossAttack[0], after.visibleWidth)) {
+                            a.bossVolley[0].Left > b.bossVolley[0].Left;
+    if (step == StepKind::Tick && volleySent && OnStage(a.bossVolley[0], after.visibleWidth)) {
         cues.Add(Cue::BossVolley);
     }
 

@@ -10,12 +10,12 @@ namespace hopwick::bench {
 // for a few hundred more.
 inline Game MidLevel(Platform& platform, int level) {
     Game game(platform);
-    game.Form_Load();
+    game.Start();
     test::EnterLevel(game, level);
-    game.Form_KeyDown(kKeyRight);
-    for (int i = 0; i < 40; ++i) game.Timer1_Timer();
-    game.Form_KeyUp(kKeyRight);
-    for (int i = 0; i < 100; ++i) game.Timer1_Timer();
+    game.KeyDown(kKeyRight);
+    for (int i = 0; i < 40; ++i) game.Tick();
+    game.KeyUp(kKeyRight);
+    for (int i = 0; i < 100; ++i) game.Tick();
     return game;
 }
 

@@ -39,7 +39,7 @@ void BM_CuesOfOneStep(benchmark::State& state) {
     test::RecordingPlatform platform;
     Game before = MidLevel(platform, static_cast<int>(state.range(0)));
     Game after = before;
-    after.Timer1_Timer();
+    after.Tick();
     CueDetector detector(before);
     bool flip = false;
     for (auto _ : state) {

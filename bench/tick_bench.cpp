@@ -28,9 +28,9 @@ void BM_Tick(benchmark::State& state) {
     const Game start = MidLevel(platform, static_cast<int>(state.range(0)));
     {
         Game trial = start;
-        for (int i = 0; i < kTicksPerRound; ++i) trial.Timer1_Timer();
+        for (int i = 0; i < kTicksPerRound; ++i) trial.Tick();
         if (trial.Ended() || trial.Form1.Caption != start.Form1.Caption ||
-            trial.scene.lblMessage.Caption != start.scene.lblMessage.Caption) {
+            trial.scene.livesLabel.Caption != start.scene.livesLabel.Caption) {
             state.SkipWithError("the round is not ordinary play: a life or the level ended");
             return;
         }
@@ -42,7 +42,7 @@ void BM_Tick(benchmark::State& state) {
         Game game = start;
         const std::uint64_t before = Allocations();
         state.ResumeTiming();
-        for (int i = 0; i < kTicksPerRound; ++i) game.Timer1_Timer();
+        for (int i = 0; i < kTicksPerRound; ++i) game.Tick();
         benchmark::DoNotOptimize(game.scene.Tovik.Top);
         allocations += Allocations() - before;
     }
@@ -61,20 +61,20 @@ void BM_OverlapsOfOneTick(benchmark::State& state) {
     const auto addAll = [&](const SceneObject& mover, auto& solids) {
         for (const SceneObject& solid : solids) pairs.emplace_back(&mover, &solid);
     };
-    addAll(s.Tovik, s.shpFloor);
-    addAll(s.Tovik, s.shpBlock);
-    addAll(s.Tovik, s.shpGoldBlock);
-    addAll(s.Tovik, s.MovingBlock);
-    for (const SceneObject* solid : {&s.imgMushroom, &s.imgFF, &s.shpLava, &s.Wumpet, &s.Zorbin}) {
+    addAll(s.Tovik, s.floors);
+    addAll(s.Tovik, s.bricks);
+    addAll(s.Tovik, s.questionBlocks);
+    addAll(s.Tovik, s.lifts);
+    for (const SceneObject* solid : {&s.mushroom, &s.fireFlower, &s.lava, &s.Wumpet, &s.Zorbin}) {
         pairs.emplace_back(&s.Tovik, solid);
     }
     pairs.emplace_back(&s.Fireball, &s.Wumpet);
     pairs.emplace_back(&s.Fireball, &s.Zorbin);
-    addAll(s.Fireball, s.shpFloor);
-    addAll(s.Fireball, s.shpBlock);
-    addAll(s.Fireball, s.shpGoldBlock);
+    addAll(s.Fireball, s.floors);
+    addAll(s.Fireball, s.bricks);
+    addAll(s.Fireball, s.questionBlocks);
     pairs.emplace_back(&s.Fireball, &s.Boss);
-    addAll(s.Tovik, s.BossAttack);
+    addAll(s.Tovik, s.bossVolley);
     pairs.emplace_back(&s.Tovik, &s.Boss);
 
     int overlapping = 0;

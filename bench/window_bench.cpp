@@ -377,12 +377,12 @@ public:
         running_ = true;
         // Straight to the game: a compositor without a keyboard, as Weston's
         // headless one, gives the window no key.
-        game.Form_KeyDown(kKeyRight);
+        game.KeyDown(kKeyRight);
     }
 
     void Stop() {
         running_ = false;
-        window_.game().Form_KeyUp(kKeyRight);
+        window_.game().KeyUp(kKeyRight);
     }
 
     void Ticked() {
@@ -522,7 +522,7 @@ int Play(int argc, char** argv, int seconds, int pacingSeconds, int startupRuns)
     std::printf("window.platform %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("window.seconds %d\n", seconds + pacingSeconds);
     std::printf("game.ended %d\n", ended ? 1 : 0);
-    std::printf("game.lives \"%s\"\n", window.game().scene.lblMessage.Caption.c_str());
+    std::printf("game.lives \"%s\"\n", window.game().scene.livesLabel.Caption.c_str());
     if (!startUp.empty()) PrintSpread("startup.first_frame_ms", startUp);
 
     if (ticks.size() > 1) {

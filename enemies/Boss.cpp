@@ -25,7 +25,7 @@ void Move(float& attribute, double step) { attribute = ToFloat(attribute + step)
 }  // namespace
 
 void Game::MoveBossVolley() {
-    std::array<SceneObject, 3>& volley = scene.BossAttack;
+    std::array<SceneObject, 3>& volley = scene.bossVolley;
     AttackSpeed = speeds::kVolley;
     Move(volley[0].Left, AttackSpeed);
     Move(volley[1].Left, AttackSpeed);
@@ -43,9 +43,9 @@ void Game::MoveBossVolley() {
     }
 }
 
-void Game::CheckBossAttack() {
+void Game::CheckBossVolley() {
     // Each projectile is judged against the player as the previous one left it.
-    for (const SceneObject& projectile : scene.BossAttack) {
+    for (const SceneObject& projectile : scene.bossVolley) {
         if (const auto side = Contact(scene.Tovik, projectile)) Hurt(*side, projectile);
     }
 }
@@ -77,7 +77,7 @@ void Game::HitBoss() {
 void Game::DefeatBoss() {
     scene.Boss.Visible = false;
     scene.Boss.Top = parked::kDefeatedBoss;
-    for (SceneObject& projectile : scene.BossAttack) projectile.Visible = false;
+    for (SceneObject& projectile : scene.bossVolley) projectile.Visible = false;
 }
 
 }  // namespace hopwick

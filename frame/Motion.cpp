@@ -15,12 +15,12 @@ void TickMotion::Record(const Scene& scene, std::array<Place, kObjectCount>& pla
 void TickMotion::TickStarts(const Game& game) {
     Record(game.scene, before_);
     level_ = game.Form1.Caption;
-    lives_ = game.scene.lblMessage.Caption;
+    lives_ = game.scene.livesLabel.Caption;
 }
 
 void TickMotion::TickEnded(const Game& game) {
     Record(game.scene, after_);
-    glides_ = game.Form1.Caption == level_ && game.scene.lblMessage.Caption == lives_;
+    glides_ = game.Form1.Caption == level_ && game.scene.livesLabel.Caption == lives_;
 }
 
 PixelBox TickMotion::BoxAt(const SceneObject& object, std::size_t place, double between) const {

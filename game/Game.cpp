@@ -49,12 +49,12 @@ double LeadingNumber(std::string_view text) {
 
 Game::Game(Platform& platform) : platform_(platform) {}
 
-void Game::Form_Load() { LoadLevel1(); }
+void Game::Start() { LoadLevel1(); }
 
 void Game::AddScore(double points) {
-    const double sum = LeadingNumber(scene.lblScore.Caption) + points;
+    const double sum = LeadingNumber(scene.scoreLabel.Caption) + points;
     // Plain digits, never an exponent; -0 shows as "0".
-    scene.lblScore.Caption = PlainDecimal(sum == 0 ? 0.0 : sum);
+    scene.scoreLabel.Caption = PlainDecimal(sum == 0 ? 0.0 : sum);
 }
 
 void Game::EndProgram() {
@@ -71,20 +71,20 @@ std::span<const Procedure> Procedures() {
         {"LoadLevel2", &Game::LoadLevel2},
         {"LoadLevel3", &Game::LoadLevel3},
         {"LoadLevel4", &Game::LoadLevel4},
-        {"HideBlocks", &Game::HideBlocks},
+        {"HideBlocks", &Game::HideBricks},
         {"HideQuestionBlocks", &Game::HideQuestionBlocks},
         {"HideEnemies", &Game::HideEnemies},
         {"HidePowerUps", &Game::HidePowerUps},
-        {"HideMovingBlocks", &Game::HideMovingBlocks},
+        {"HideMovingBlocks", &Game::HideLifts},
         {"LoseLife", &Game::LoseLife},
-        {"mnuExit_Click", &Game::mnuExit_Click},
-        {"mnuHTP_Click", &Game::mnuHTP_Click},
-        {"mnuAbout_Click", &Game::mnuAbout_Click},
+        {"mnuExit_Click", &Game::Exit},
+        {"mnuHTP_Click", &Game::ShowHowToPlay},
+        {"mnuAbout_Click", &Game::ShowAbout},
     };
     static constexpr auto kTable = [] {
         std::array<Procedure, 2 + std::size(kTickChecks) + std::size(kOthers)> table{};
-        table[0] = {"Form_Load", &Game::Form_Load};
-        table[1] = {"Timer1_Timer", &Game::Timer1_Timer};
+        table[0] = {"Form_Load", &Game::Start};
+        table[1] = {"Timer1_Timer", &Game::Tick};
         std::copy(std::begin(kTickChecks), std::end(kTickChecks), table.begin() + 2);
         std::copy(std::begin(kOthers), std::end(kOthers), table.begin() + 2 + std::size(kTickChecks));
         return table;

@@ -56,21 +56,21 @@ public:
     Platform& platform() { return platform_; }
 
     // Events.
-    void Form_Load();
-    void Timer1_Timer();
-    void Form_KeyDown(int keyCode);
-    void Form_KeyUp(int keyCode);
-    void mnuExit_Click();
-    void mnuHTP_Click();
-    void mnuAbout_Click();
+    void Start();
+    void Tick();
+    void KeyDown(int keyCode);
+    void KeyUp(int keyCode);
+    void Exit();
+    void ShowHowToPlay();
+    void ShowAbout();
 
     // The checks of the tick, in the tick's order.
     void CheckLevelEnd();
     void MoveLifts();
     void CheckFloors();
-    void CheckBlocks();
+    void CheckBricks();
     void CheckQuestionBlocks();
-    void CheckMovingBlocks();
+    void CheckLifts();
     void CheckMushroom();
     void CheckFireFlower();
     void CheckLava();
@@ -79,10 +79,10 @@ public:
     void FireballHitsWumpet();
     void FireballHitsZorbin();
     void FireballFloors();
-    void FireballBlocks();
-    void FireballGoldBlocks();
+    void FireballBricks();
+    void FireballQuestionBlocks();
     void FireballHitsBoss();
-    void CheckBossAttack();
+    void CheckBossVolley();
     void CheckBoss();
     // The boss's volley flies on in level 1-4, and is sent again.
     void MoveBossVolley();
@@ -93,11 +93,11 @@ public:
     void LoadLevel3();
     void LoadLevel4();
     void LoadLevel(int level);  // LoadLevel1 to LoadLevel4; no level loads nothing
-    void HideBlocks();
+    void HideBricks();
     void HideQuestionBlocks();
     void HideEnemies();
     void HidePowerUps();
-    void HideMovingBlocks();
+    void HideLifts();
     void LoseLife();
     void KillWumpet();
     void KillZorbin();
@@ -161,9 +161,9 @@ inline constexpr Procedure kTickChecks[] = {
     {"CheckLevelEnd", &Game::CheckLevelEnd},
     {"MoveLifts", &Game::MoveLifts},
     {"CheckFloors", &Game::CheckFloors},
-    {"CheckBlocks", &Game::CheckBlocks},
+    {"CheckBlocks", &Game::CheckBricks},
     {"CheckQuestionBlocks", &Game::CheckQuestionBlocks},
-    {"CheckMovingBlocks", &Game::CheckMovingBlocks},
+    {"CheckMovingBlocks", &Game::CheckLifts},
     {"CheckMushroom", &Game::CheckMushroom},
     {"CheckFireFlower", &Game::CheckFireFlower},
     {"CheckLava", &Game::CheckLava},
@@ -172,10 +172,10 @@ inline constexpr Procedure kTickChecks[] = {
     {"FireballHitsWumpet", &Game::FireballHitsWumpet},
     {"FireballHitsZorbin", &Game::FireballHitsZorbin},
     {"FireballFloors", &Game::FireballFloors},
-    {"FireballBlocks", &Game::FireballBlocks},
-    {"FireballGoldBlocks", &Game::FireballGoldBlocks},
+    {"FireballBlocks", &Game::FireballBricks},
+    {"FireballGoldBlocks", &Game::FireballQuestionBlocks},
     {"FireballHitsBoss", &Game::FireballHitsBoss},
-    {"CheckBossAttack", &Game::CheckBossAttack},
+    {"CheckBossAttack", &Game::CheckBossVolley},
     {"CheckBoss", &Game::CheckBoss},
 };
 

@@ -4,7 +4,7 @@
 
 namespace hopwick {
 
-void Game::Form_KeyDown(int keyCode) {
+void Game::KeyDown(int keyCode) {
     if (ended_) return;
     SceneObject& tovik = scene.Tovik;
 
@@ -34,7 +34,7 @@ void Game::Form_KeyDown(int keyCode) {
     }
 }
 
-void Game::Form_KeyUp(int keyCode) {
+void Game::KeyUp(int keyCode) {
     if (ended_) return;
     if (keyCode == kKeyRight || keyCode == kKeyLeft) XSpeed = 0;
 }

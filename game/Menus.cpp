@@ -28,15 +28,15 @@ constexpr std::string_view kAbout = "Hopwick\r\nBy: Orlan Vesk";
 
 }  // namespace
 
-void Game::mnuExit_Click() {
+void Game::Exit() {
     if (!ended_) EndProgram();
 }
 
-void Game::mnuHTP_Click() {
+void Game::ShowHowToPlay() {
     if (!ended_) platform_.ShowMessage("How To Play", kHowToPlay);
 }
 
-void Game::mnuAbout_Click() {
+void Game::ShowAbout() {
     if (!ended_) platform_.ShowMessage("About", kAbout);
 }
 

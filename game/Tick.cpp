@@ -14,7 +14,7 @@ constexpr float kBossWalkingTop = 3840;
 
 }  // namespace
 
-void Game::Timer1_Timer() {
+void Game::Tick() {
     if (ended_) return;
     Scene& s = scene;
 

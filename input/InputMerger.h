@@ -7,7 +7,7 @@
 
 namespace hopwick {
 
-// One key event for the game: Form_KeyDown or Form_KeyUp with `code`.
+// One key event for the game: KeyDown or KeyUp with `code`.
 struct KeyEvent {
     bool down = false;
     int code = 0;

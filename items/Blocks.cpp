@@ -3,8 +3,8 @@
 
 namespace hopwick {
 
-void Game::CheckBlocks() {
-    CheckSolids(scene.shpBlock, [this](SceneObject& brick, std::size_t) {
+void Game::CheckBricks() {
+    CheckSolids(scene.bricks, [this](SceneObject& brick, std::size_t) {
         // A player of neither size, which only a script can make, is not stopped.
         if (IsBig()) {  // the fire form has the big size too
             brick.Visible = false;

@@ -18,10 +18,10 @@ void Bounce(SceneObject& fireball, std::int16_t& fireYSpeed, std::span<const Sce
 
 }  // namespace
 
-void Game::FireballFloors() { Bounce(scene.Fireball, FireYSpeed, scene.shpFloor); }
+void Game::FireballFloors() { Bounce(scene.Fireball, FireYSpeed, scene.floors); }
 
-void Game::FireballBlocks() { Bounce(scene.Fireball, FireYSpeed, scene.shpBlock); }
+void Game::FireballBricks() { Bounce(scene.Fireball, FireYSpeed, scene.bricks); }
 
-void Game::FireballGoldBlocks() { Bounce(scene.Fireball, FireYSpeed, scene.shpGoldBlock); }
+void Game::FireballQuestionBlocks() { Bounce(scene.Fireball, FireYSpeed, scene.questionBlocks); }
 
 }  // namespace hopwick

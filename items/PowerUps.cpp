@@ -5,7 +5,7 @@
 namespace hopwick {
 
 void Game::CheckMushroom() {
-    SceneObject& mushroom = scene.imgMushroom;
+    SceneObject& mushroom = scene.mushroom;
     // Every side acts alike, so the overlap alone decides.
     if (!Overlaps(scene.Tovik, mushroom)) return;
     if (mushroom.Visible) {
@@ -19,7 +19,7 @@ void Game::CheckMushroom() {
 }
 
 void Game::CheckFireFlower() {
-    SceneObject& flower = scene.imgFF;
+    SceneObject& flower = scene.fireFlower;
     const auto side = Contact(scene.Tovik, flower);
     if (!side || !flower.Visible) return;
 

@@ -18,7 +18,7 @@ std::string_view LivesCaption(int lives) {
 // The caption is compared exactly, as LoseLife compares it.
 int Game::LivesLeft() const {
     for (int lives = 0; lives <= kMostLives; ++lives) {
-        if (scene.lblMessage.Caption == LivesCaption(lives)) return lives;
+        if (scene.livesLabel.Caption == LivesCaption(lives)) return lives;
     }
     return -1;
 }
@@ -28,7 +28,7 @@ void Game::LoseLife() {
     // nothing happens.
     const int lives = LivesLeft();
     if (lives < 1) return;
-    scene.lblMessage.Caption = LivesCaption(lives - 1);
+    scene.livesLabel.Caption = LivesCaption(lives - 1);
     if (lives == 1) {
         platform_.ShowMessage("Game Over", "You Lose");
         EndProgram();

@@ -9,11 +9,11 @@ void Game::ParkTops(std::span<SceneObject> objects, float top) {
     for (SceneObject& object : objects) object.Top = top;
 }
 
-void Game::HideBlocks() { ParkTops(scene.shpBlock, parked::kJustBelowView); }
+void Game::HideBricks() { ParkTops(scene.bricks, parked::kJustBelowView); }
 
 void Game::HideQuestionBlocks() {
-    ParkTops(scene.shpGoldBlock, parked::kJustBelowView);
-    ParkTops(scene.lblQ, parked::kJustBelowView);
+    ParkTops(scene.questionBlocks, parked::kJustBelowView);
+    ParkTops(scene.questionFaces, parked::kJustBelowView);
 }
 
 void Game::HideEnemies() {
@@ -22,10 +22,10 @@ void Game::HideEnemies() {
 }
 
 void Game::HidePowerUps() {
-    ParkTops({&scene.imgMushroom, 1}, parked::kPowerUpsBelowView);
-    ParkTops({&scene.imgFF, 1}, parked::kPowerUpsBelowView);
+    ParkTops({&scene.mushroom, 1}, parked::kPowerUpsBelowView);
+    ParkTops({&scene.fireFlower, 1}, parked::kPowerUpsBelowView);
 }
 
-void Game::HideMovingBlocks() { ParkTops(scene.MovingBlock, parked::kFarBelow); }
+void Game::HideLifts() { ParkTops(scene.lifts, parked::kFarBelow); }
 
 }  // namespace hopwick

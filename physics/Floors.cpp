@@ -5,7 +5,7 @@ namespace hopwick {
 void Game::CheckFloors() {
     // A head against a floor only stops the rise: the player stays inside
     // and sinks out of it a twip a tick.
-    CheckSolids(scene.shpFloor, [this](const SceneObject&, std::size_t) { YSpeed = 0; });
+    CheckSolids(scene.floors, [this](const SceneObject&, std::size_t) { YSpeed = 0; });
 }
 
 }  // namespace hopwick

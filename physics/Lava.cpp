@@ -5,7 +5,7 @@ namespace hopwick {
 
 void Game::CheckLava() {
     // Any touch kills, from any side and in any form.
-    if (Overlaps(scene.Tovik, scene.shpLava)) LoseLife();
+    if (Overlaps(scene.Tovik, scene.lava)) LoseLife();
 }
 
 }  // namespace hopwick

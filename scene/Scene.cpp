@@ -81,15 +81,15 @@ SceneObject MakeBossAttack(int index, float top) {
 template <typename SceneT, typename List>
 List CollectDrawOrder(SceneT& s) {
     return List{
-        &s.BossAttack[2],   &s.BossAttack[1],   &s.BossAttack[0],   &s.shpFloor[2],     &s.MovingBlock[4],
-        &s.MovingBlock[3],  &s.MovingBlock[2],  &s.MovingBlock[1],  &s.MovingBlock[0],  &s.imgMushroom,
-        &s.imgFF,           &s.TovikRight,      &s.TovikLeft,       &s.Boss,            &s.Zorbin,
-        &s.Wumpet,          &s.shpLava,         &s.shpFloor[1],     &s.Tovik,           &s.Fireball,
-        &s.lblScore,        &s.lblScores,       &s.lblMessage,      &s.shpBlock[8],     &s.shpBlock[7],
-        &s.shpBlock[6],     &s.shpBlock[5],     &s.shpBlock[4],     &s.shpBlock[3],     &s.shpBlock[2],
-        &s.shpBlock[1],     &s.shpBlock[0],     &s.lblQ[4],         &s.lblQ[3],         &s.lblQ[2],
-        &s.lblQ[1],         &s.lblQ[0],         &s.shpGoldBlock[4], &s.shpGoldBlock[3], &s.shpGoldBlock[2],
-        &s.shpGoldBlock[1], &s.shpGoldBlock[0], &s.shpFloor[0],     &s.shpFloor[4],     &s.shpFloor[3],
+        &s.bossVolley[2],   &s.bossVolley[1],   &s.bossVolley[0],   &s.floors[2],     &s.lifts[4],
+        &s.lifts[3],  &s.lifts[2],  &s.lifts[1],  &s.lifts[0],  &s.mushroom,
+        &s.fireFlower,           &s.TovikRight,      &s.TovikLeft,       &s.Boss,            &s.Zorbin,
+        &s.Wumpet,          &s.lava,         &s.floors[1],     &s.Tovik,           &s.Fireball,
+        &s.scoreLabel,        &s.scoreTitle,       &s.livesLabel,      &s.bricks[8],     &s.bricks[7],
+        &s.bricks[6],     &s.bricks[5],     &s.bricks[4],     &s.bricks[3],     &s.bricks[2],
+        &s.bricks[1],     &s.bricks[0],     &s.questionFaces[4],         &s.questionFaces[3],         &s.questionFaces[2],
+        &s.questionFaces[1],         &s.questionFaces[0],         &s.questionBlocks[4], &s.questionBlocks[3], &s.questionBlocks[2],
+        &s.questionBlocks[1], &s.questionBlocks[0], &s.floors[0],     &s.floors[4],     &s.floors[3],
     };
 }
 
@@ -104,8 +104,8 @@ std::string_view PictureName(PictureId id) {
     case PictureId::Wumpet: return "Wumpet";
     case PictureId::Zorbin: return "Zorbin";
     case PictureId::Boss: return "Boss";
-    case PictureId::imgMushroom: return "imgMushroom";
-    case PictureId::imgFF: return "imgFF";
+    case PictureId::mushroom: return "imgMushroom";
+    case PictureId::fireFlower: return "imgFF";
     }
     return "";
 }
@@ -117,33 +117,33 @@ std::string QualifiedName(std::string_view name, int index) {
 }
 
 Scene::Scene()
-    : BossAttack{MakeBossAttack(0, 6360), MakeBossAttack(1, 6720), MakeBossAttack(2, 6000)},
-      shpFloor{MakeFloor(0, 0, 5040), MakeFloor(1, 0, 5040), MakeFloor(2, -240, 9120), MakeFloor(3, -240, 8640),
+    : bossVolley{MakeBossAttack(0, 6360), MakeBossAttack(1, 6720), MakeBossAttack(2, 6000)},
+      floors{MakeFloor(0, 0, 5040), MakeFloor(1, 0, 5040), MakeFloor(2, -240, 9120), MakeFloor(3, -240, 8640),
                MakeFloor(4, -240, 8160)},
-      MovingBlock{MakePlatform(0, 120, 6960, sizes::kFixedPlatform), MakePlatform(1, 4560, 6960, sizes::kLift),
+      lifts{MakePlatform(0, 120, 6960, sizes::kFixedPlatform), MakePlatform(1, 4560, 6960, sizes::kLift),
                   MakePlatform(2, 9600, 6960, sizes::kLift), MakePlatform(3, 13560, 6840, sizes::kLift),
                   MakePlatform(4, 16080, 6360, sizes::kFixedPlatform)},
-      imgMushroom(MakePicture("imgMushroom", 11280, 6240, sizes::kPowerUp, PictureId::imgMushroom)),
-      imgFF(MakePicture("imgFF", 12720, 6240, sizes::kPowerUp, PictureId::imgFF)),
+      mushroom(MakePicture("imgMushroom", 11280, 6240, sizes::kPowerUp, PictureId::mushroom)),
+      fireFlower(MakePicture("imgFF", 12720, 6240, sizes::kPowerUp, PictureId::fireFlower)),
       TovikRight(MakePicture("TovikRight", 3120, 6000, sizes::kSmallPlayer, PictureId::TovikRight)),
       TovikLeft(MakePicture("TovikLeft", 2520, 6000, sizes::kSmallPlayer, PictureId::TovikLeft)),
       Boss(MakePicture("Boss", 6120, 6360, sizes::kBoss, PictureId::Boss)),
       Zorbin(MakePicture("Zorbin", 11520, 7200, sizes::kZorbin, PictureId::Zorbin)),
       Wumpet(MakePicture("Wumpet", 8280, 6600, sizes::kWumpet, PictureId::Wumpet)),
-      shpLava(MakeShape("shpLava", -1, 3840, 5520, sizes::kLava, Figure::Rectangle, palette::kLava, false)),
+      lava(MakeShape("shpLava", -1, 3840, 5520, sizes::kLava, Figure::Rectangle, palette::kLava, false)),
       Tovik(MakePicture("Tovik", 2520, 4440, sizes::kSmallPlayer, PictureId::Tovik)),
       Fireball(MakeShape("Fireball", -1, 2880, 4320, sizes::kFireball, Figure::Oval, palette::kFireball, true)),
-      lblScore(MakeHudLabel("lblScore", 4560, 1335, "0", TextAlign::Right)),
-      lblScores(MakeHudLabel("lblScores", 3240, 1215, "Score:", TextAlign::Left)),
-      lblMessage(MakeHudLabel("lblMessage", 120, 1695, "Lives: 3", TextAlign::Left)),
-      shpBlock{MakeBrick(0, 6240, 6960, sizes::kLongBrick), MakeBrick(1, 7320, 6840, sizes::kLongBrick),
+      scoreLabel(MakeHudLabel("lblScore", 4560, 1335, "0", TextAlign::Right)),
+      scoreTitle(MakeHudLabel("lblScores", 3240, 1215, "Score:", TextAlign::Left)),
+      livesLabel(MakeHudLabel("lblMessage", 120, 1695, "Lives: 3", TextAlign::Left)),
+      bricks{MakeBrick(0, 6240, 6960, sizes::kLongBrick), MakeBrick(1, 7320, 6840, sizes::kLongBrick),
                MakeBrick(2, 4080, 7680, sizes::kBlock),     MakeBrick(3, 5880, 7680, sizes::kBlock),
                MakeBrick(4, 7680, 7680, sizes::kBlock),     MakeBrick(5, 9600, 7680, sizes::kBlock),
                MakeBrick(6, 11400, 7680, sizes::kBlock),    MakeBrick(7, 13320, 7680, sizes::kBlock),
                MakeBrick(8, 15120, 7680, sizes::kBlock)},
-      lblQ{MakeQuestionLabel(0, 12600, 6720), MakeQuestionLabel(1, 11160, 6720), MakeQuestionLabel(2, 11880, 6720),
+      questionFaces{MakeQuestionLabel(0, 12600, 6720), MakeQuestionLabel(1, 11160, 6720), MakeQuestionLabel(2, 11880, 6720),
            MakeQuestionLabel(3, 13200, 6240), MakeQuestionLabel(4, 16200, 6600)},
-      shpGoldBlock{MakeGoldBlock(0, 12600, 6720), MakeGoldBlock(1, 11160, 6720), MakeGoldBlock(2, 11880, 6720),
+      questionBlocks{MakeGoldBlock(0, 12600, 6720), MakeGoldBlock(1, 11160, 6720), MakeGoldBlock(2, 11880, 6720),
                    MakeGoldBlock(3, 13200, 6240), MakeGoldBlock(4, 16200, 6600)} {
     Fireball.Visible = false;
 }

@@ -15,25 +15,25 @@ inline constexpr std::size_t kObjectCount = 45;
 struct Scene {
     Scene();
 
-    std::array<SceneObject, 3> BossAttack;
-    std::array<SceneObject, 5> shpFloor;
-    std::array<SceneObject, 5> MovingBlock;
-    SceneObject imgMushroom;
-    SceneObject imgFF;
+    std::array<SceneObject, 3> bossVolley;
+    std::array<SceneObject, 5> floors;
+    std::array<SceneObject, 5> lifts;
+    SceneObject mushroom;
+    SceneObject fireFlower;
     SceneObject TovikRight;
     SceneObject TovikLeft;
     SceneObject Boss;
     SceneObject Zorbin;
     SceneObject Wumpet;
-    SceneObject shpLava;
+    SceneObject lava;
     SceneObject Tovik;
     SceneObject Fireball;
-    SceneObject lblScore;
-    SceneObject lblScores;
-    SceneObject lblMessage;
-    std::array<SceneObject, 9> shpBlock;
-    std::array<SceneObject, 5> lblQ;
-    std::array<SceneObject, 5> shpGoldBlock;
+    SceneObject scoreLabel;
+    SceneObject scoreTitle;
+    SceneObject livesLabel;
+    std::array<SceneObject, 9> bricks;
+    std::array<SceneObject, 5> questionFaces;
+    std::array<SceneObject, 5> questionBlocks;
 
     // The objects in draw order: element 0 is drawn last, on top of all
     // others; element 44 is drawn first. The pointers refer into this scene.

@@ -24,8 +24,8 @@ enum class PictureId : std::uint8_t {
     Wumpet,
     Zorbin,
     Boss,
-    imgMushroom,
-    imgFF,
+    mushroom,
+    fireFlower,
 };
 
 // The display name of a picture (the name of its holder object).

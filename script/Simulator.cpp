@@ -75,10 +75,10 @@ void RenderFrame(const Render& command, const Game& game, const RenderFunction& 
 void Apply(const Input& input, Game& game, float& windowTop) {
     std::visit(Overloaded{
                    [&](const Tick& tick) {
-                       for (std::uint64_t n = tick.count; n > 0 && !game.Ended(); --n) game.Timer1_Timer();
+                       for (std::uint64_t n = tick.count; n > 0 && !game.Ended(); --n) game.Tick();
                    },
-                   [&](const KeyDown& key) { game.Form_KeyDown(key.code); },
-                   [&](const KeyUp& key) { game.Form_KeyUp(key.code); },
+                   [&](const KeyDown& key) { game.KeyDown(key.code); },
+                   [&](const KeyUp& key) { game.KeyUp(key.code); },
                    [&](const Call& call) { (game.*call.procedure->run)(); },
                    [&](const Set& set) { set.target.Write(set.value, game, windowTop); },
                },
@@ -97,7 +97,7 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
               StepObserver* observer) {
     SimPlatform platform(out);
     Game game(platform);
-    game.Form_Load();
+    game.Start();
     if (observer != nullptr) observer->Started(game);
     const auto observed = [&](const Input& input, bool tick) {
         platform.Hold();

@@ -95,7 +95,7 @@ std::size_t ParseIndex(std::string_view text) {
 }
 
 // The place in draw order of the object written as `text` (`Tovik`,
-// `shpBlock(3)`).
+// `bricks(3)`).
 int FindObject(std::string_view text) {
     std::string_view name = text;
     std::optional<std::size_t> index;

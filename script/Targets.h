@@ -15,7 +15,7 @@ using Value = std::variant<float, bool, OleColor, std::string, PictureId, std::i
 
 // A value of the game or of its window, by name, found the same way in any
 // game: a window attribute (`Form1.Top`), a variable (`XSpeed`) or an
-// attribute of a scene object (`shpBlock(3).Visible`).
+// attribute of a scene object (`bricks(3).Visible`).
 class Target {
 public:
     // The target of that name; throws ScriptError when there is none.

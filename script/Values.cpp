@@ -113,7 +113,7 @@ std::string QuoteText(std::string_view text) {
 
 PictureId ParsePicture(std::string_view text) {
     std::string names;
-    for (int i = static_cast<int>(PictureId::Tovik); i <= static_cast<int>(PictureId::imgFF); ++i) {
+    for (int i = static_cast<int>(PictureId::Tovik); i <= static_cast<int>(PictureId::fireFlower); ++i) {
         const auto id = static_cast<PictureId>(i);
         if (PictureName(id) == text) return id;
         names += names.empty() ? "" : ", ";

@@ -68,7 +68,7 @@ std::string ResultLine(const RunClock& clock, const Game& game, float windowTop,
     std::ostringstream dump;
     PrintDump(dump, game, windowTop);
     return std::string(OutcomeName(clock.outcome())) + " ticks=" + std::to_string(clock.ticks()) +
-           " splits=" + SplitList(clock) + " score=" + game.scene.lblScore.Caption +
+           " splits=" + SplitList(clock) + " score=" + game.scene.scoreLabel.Caption +
            " lives=" + std::to_string(game.LivesLeft()) + " assisted=" + (assisted ? "yes" : "no") +
            " dump=" + Hex64(Fnv1a64(dump.str()));
 }
@@ -79,7 +79,7 @@ void Play(const Input& input, Game& game, float& windowTop, RunClock& clock) {
     if (const Tick* tick = std::get_if<Tick>(&input)) {
         for (std::uint64_t n = tick->count; n > 0 && !game.Ended(); --n) {
             clock.Before(game);
-            game.Timer1_Timer();
+            game.Tick();
             clock.After(Tick{}, game);
         }
         return;
@@ -103,7 +103,7 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
 int VerifyScript(std::istream& script, std::ostream& out, std::ostream& err) {
     QuietPlatform platform;
     Game game(platform);
-    game.Form_Load();
+    game.Start();
     RunClock clock;
     ScriptReader reader(script);
     try {

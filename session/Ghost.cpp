@@ -51,7 +51,7 @@ void Ghost::GameStarted(const Game& /*game*/) {
     if (!run_) return;
     platform_.top = 0;
     game_.emplace(platform_);
-    game_->Form_Load();
+    game_->Start();
     playing_ = *run_;
 }
 

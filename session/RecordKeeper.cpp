@@ -109,7 +109,7 @@ void RecordKeeper::AfterInput(const sim::Input& /*input*/, const Game& game) {
     counted_ = true;
     RunRecord run;
     run.ticks = clock.ticks();
-    run.score = game.scene.lblScore.Caption;
+    run.score = game.scene.scoreLabel.Caption;
     run.date = static_cast<std::int64_t>(std::time(nullptr));
     run.splits = clock.splits();
     run.won = clock.outcome() == sim::RunOutcome::Won;

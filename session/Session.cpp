@@ -62,7 +62,7 @@ void Session::StartGame() {
     holds_ &= ~static_cast<unsigned>(Hold::Pause);
     // The merger lives on: whatever is still held from the last game plays
     // only once pressed again.
-    game_->Form_Load();
+    game_->Start();
     for (SessionFeature* feature : features_) feature->GameStarted(*game_);
     Settle();
 }

@@ -69,7 +69,7 @@ private:
     QRect clip_;               // the view in device pixels; nothing is drawn outside it
     double scale_ = 1;         // the scale the caches below hold
 
-    static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::imgFF) + 1;
+    static constexpr std::size_t kPictureCount = static_cast<std::size_t>(PictureId::fireFlower) + 1;
     // Every rendering of each picture read so far, by its resource path.
     std::unordered_map<QString, QImage> sources_;
 

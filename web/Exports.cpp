@@ -214,7 +214,7 @@ EMSCRIPTEN_KEEPALIVE const char* hw_record_script(int index) {
 EMSCRIPTEN_KEEPALIVE const char* hw_game_result() {
     static std::string shown;
     const hopwick::RecordKeeper& keeper = ThePage().records();
-    shown = ThePage().timer().View().time + '\t' + TheSession().game().scene.lblScore.Caption + '\t' +
+    shown = ThePage().timer().View().time + '\t' + TheSession().game().scene.scoreLabel.Caption + '\t' +
             (keeper.setFastestWin() ? "1" : "0") + '\t' + (keeper.setHighestScore() ? "1" : "0");
     return shown.c_str();
 }

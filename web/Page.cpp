@@ -93,7 +93,7 @@ std::string Page::Status() const {
     const Game& game = session_.game();
     std::string status = game.Form1.Caption + ". ";
     if (const int lives = game.LivesLeft(); lives >= 0) status += "Lives: " + std::to_string(lives) + ". ";
-    return status + "Score: " + game.scene.lblScore.Caption + ".";
+    return status + "Score: " + game.scene.scoreLabel.Caption + ".";
 }
 
 bool Page::PlayReplay(std::string_view script) {

@@ -35,14 +35,14 @@ TEST(Cues, ComeInTheTickWhereTheStateShowsThem) {
         {"brick", 1,
          [](Game& g) {
              g.SetPlayerForm(PlayerForm::Big);
-             g.scene.Tovik.Left = g.scene.shpBlock[2].Left + 100;
+             g.scene.Tovik.Left = g.scene.bricks[2].Left + 100;
              g.scene.Tovik.Top = kGroundTop - g.scene.Tovik.Height;
              g.YSpeed = -50;
          },
-         [](const Game& g) { return !g.scene.shpBlock[2].Visible; }, Cue::BrickBroken},
+         [](const Game& g) { return !g.scene.bricks[2].Visible; }, Cue::BrickBroken},
         {"small bump", 1,
          [](Game& g) {
-             g.scene.Tovik.Left = g.scene.shpBlock[2].Left + 100;
+             g.scene.Tovik.Left = g.scene.bricks[2].Left + 100;
              g.scene.Tovik.Top = kGroundTop - g.scene.Tovik.Height;
              g.YSpeed = -50;
          },
@@ -82,7 +82,7 @@ TEST(Cues, ComeInTheTickWhereTheStateShowsThem) {
         CueDetector detector(game);
         int tick = 0;
         for (; tick < 200 && !game.Ended(); ++tick) {
-            game.Timer1_Timer();
+            game.Tick();
             const Cues cues = detector.Step(game, StepKind::Tick);
             if (c.shows(game)) {
                 EXPECT_TRUE(cues.Has(c.cue)) << "tick " << tick << ": " << Names(cues);
@@ -97,23 +97,23 @@ TEST(Cues, ComeInTheTickWhereTheStateShowsThem) {
 TEST(Cues, KeysJumpAndThrowInTheirOwnStep) {
     RecordedGame recorded(1);
     Game& game = recorded.game;
-    game.Timer1_Timer();  // onto the ground
+    game.Tick();  // onto the ground
     CueDetector detector(game);
 
-    game.Form_KeyDown(kKeyUp);
+    game.KeyDown(kKeyUp);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "jump");
-    game.Form_KeyDown(kKeyUp);
+    game.KeyDown(kKeyUp);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "") << "no jump in the air";
 
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "") << "no fire power";
     game.SetPlayerForm(PlayerForm::Fire);
     detector.Step(game, StepKind::Input);
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "fireball");
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "");
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "fireball") << "thrown again";
 }
 
@@ -124,15 +124,15 @@ TEST(Cues, HiddenAndParkedThingsMakeNoSound) {
         RecordedGame recorded(1);
         Game& game = recorded.game;
         game.SetPlayerForm(PlayerForm::Fire);
-        game.scene.Tovik.Left = game.scene.imgMushroom.Left;
-        game.scene.Tovik.Top = game.scene.imgMushroom.Top;
+        game.scene.Tovik.Left = game.scene.mushroom.Left;
+        game.scene.Tovik.Top = game.scene.mushroom.Top;
         CueDetector detector(game);
-        const std::string score = game.scene.lblScore.Caption;
+        const std::string score = game.scene.scoreLabel.Caption;
         for (int i = 0; i < 5; ++i) {
-            game.Timer1_Timer();
+            game.Tick();
             EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "");
         }
-        EXPECT_NE(game.scene.lblScore.Caption, score);
+        EXPECT_NE(game.scene.scoreLabel.Caption, score);
     }
     {
         SCOPED_TRACE("the hidden fireball kills the parked Wumpet");
@@ -143,7 +143,7 @@ TEST(Cues, HiddenAndParkedThingsMakeNoSound) {
         game.scene.Fireball.Top = game.scene.Wumpet.Top;
         game.FireYSpeed = -1;
         CueDetector detector(game);
-        game.Timer1_Timer();
+        game.Tick();
         EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "");
         EXPECT_FALSE(game.scene.Wumpet.Visible) << "the rules did kill it";
     }
@@ -153,14 +153,14 @@ TEST(Cues, ARepeatInTheNextTickIsHeardOnceAndDifferentCuesTogether) {
     RecordedGame recorded(1);
     Game& game = recorded.game;
     CueDetector detector(game);
-    const auto breakBrick = [&](int i) { game.scene.shpBlock[i].Visible = false; };
+    const auto breakBrick = [&](int i) { game.scene.bricks[i].Visible = false; };
 
     breakBrick(0);
-    game.scene.imgFF.Visible = true;
+    game.scene.fireFlower.Visible = true;
     EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "brick-broken power-up-appears");
     breakBrick(1);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "") << "the next tick";
-    game.Form_KeyDown(kKeyUp);
+    game.KeyDown(kKeyUp);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Input)), "jump");
     breakBrick(2);
     EXPECT_EQ(Names(detector.Step(game, StepKind::Tick)), "") << "a key between ticks changes nothing";

@@ -22,27 +22,27 @@ TEST_F(BossTest, VolleyFliesLeftAndIsSentAgain) {
 
     Ticks(1);
     EXPECT_EQ(game.AttackSpeed, -10);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.BossAttack[i].Left, 9135) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.bossVolley[i].Left, 9135) << i;
 
     Ticks(577);  // 578 in all
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.BossAttack[i].Left, 3365) << i;
-    EXPECT_EQ(scene.BossAttack[0].Top, 3960);
-    EXPECT_EQ(scene.BossAttack[1].Top, 4220 + 3 * 578);
-    EXPECT_EQ(scene.BossAttack[2].Top, 3500 - 3 * 578);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.bossVolley[i].Left, 3365) << i;
+    EXPECT_EQ(scene.bossVolley[0].Top, 3960);
+    EXPECT_EQ(scene.bossVolley[1].Top, 4220 + 3 * 578);
+    EXPECT_EQ(scene.bossVolley[2].Top, 3500 - 3 * 578);
 
     Ticks(1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.BossAttack[i].Left, 9145) << i;
-    EXPECT_EQ(scene.BossAttack[0].Top, 3960);
-    EXPECT_EQ(scene.BossAttack[1].Top, 4320);
-    EXPECT_EQ(scene.BossAttack[2].Top, 3600);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.bossVolley[i].Left, 9145) << i;
+    EXPECT_EQ(scene.bossVolley[0].Top, 3960);
+    EXPECT_EQ(scene.bossVolley[1].Top, 4320);
+    EXPECT_EQ(scene.bossVolley[2].Top, 3600);
 
     Ticks(1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.BossAttack[i].Left, 9135) << i;
-    EXPECT_EQ(scene.BossAttack[1].Top, 4323);
-    EXPECT_EQ(scene.BossAttack[2].Top, 3597);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.bossVolley[i].Left, 9135) << i;
+    EXPECT_EQ(scene.bossVolley[1].Top, 4323);
+    EXPECT_EQ(scene.bossVolley[2].Top, 3597);
     EXPECT_EQ(scene.Boss.Left, 10000);
     EXPECT_EQ(scene.Boss.Top, 3960);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 3");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 3");
 }
 
 // J: the player lands on the boss; F: the fireball hits it. Three landings
@@ -92,14 +92,14 @@ TEST_F(BossTest, ThreeLandingsOrFiveHitsDefeat) {
             EXPECT_EQ(s.Boss.Top, defeated ? 100000 : 3960);
             EXPECT_EQ(s.Boss.Left, 10000);
             for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(s.BossAttack[i].Visible, !defeated) << i;
-                EXPECT_EQ(s.BossAttack[i].Left, 9145) << i;
+                EXPECT_EQ(s.bossVolley[i].Visible, !defeated) << i;
+                EXPECT_EQ(s.bossVolley[i].Left, 9145) << i;
             }
         }
-        EXPECT_EQ(s.BossAttack[0].Top, 3960);
-        EXPECT_EQ(s.BossAttack[1].Top, 4220);
-        EXPECT_EQ(s.BossAttack[2].Top, 3500);
-        EXPECT_EQ(s.lblScore.Caption, "0");
+        EXPECT_EQ(s.bossVolley[0].Top, 3960);
+        EXPECT_EQ(s.bossVolley[1].Top, 4220);
+        EXPECT_EQ(s.bossVolley[2].Top, 3500);
+        EXPECT_EQ(s.scoreLabel.Caption, "0");
         EXPECT_TRUE(fresh.platform.events.empty());
         EXPECT_FALSE(g.Ended());
     }
@@ -130,7 +130,7 @@ TEST_F(BossTest, WinComesAtTheStartOfTheNextTick) {
     Ticks(1);
     EXPECT_EQ(platform.events, kWinEvents);
     EXPECT_TRUE(game.Ended());
-    EXPECT_EQ(scene.lblScore.Caption, "0");
+    EXPECT_EQ(scene.scoreLabel.Caption, "0");
     EXPECT_EQ(scene.Fireball.Left, fireballLeft);
 }
 
@@ -184,7 +184,7 @@ TEST_F(BossTest, TwoProjectilesInOneCheck) {
         float leftAfter;
         const char* livesAfter;
     };
-    // BossAttack(0) and (1) at Left 8000, tops 3960 and 4220; the player 20
+    // bossVolley(0) and (1) at Left 8000, tops 3960 and 4220; the player 20
     // into both from the left.
     const Case cases[] = {
         {PlayerForm::Fire, kRed, 495, 7500, "Lives: 3"},   // colour on the first, shrink and push on the second
@@ -197,19 +197,19 @@ TEST_F(BossTest, TwoProjectilesInOneCheck) {
         Game& g = fresh.game;
         Scene& s = g.scene;
         s.Boss.Top = 30000;
-        s.BossAttack[2].Top = 30000;
-        s.BossAttack[0].Left = 8000;
-        s.BossAttack[1].Left = 8000;
+        s.bossVolley[2].Top = 30000;
+        s.bossVolley[0].Left = 8000;
+        s.bossVolley[1].Left = 8000;
         g.SetPlayerForm(c.form);
         s.Tovik.Left = 8000 - s.Tovik.Width + 20;
         s.Tovik.Top = 3900;
 
-        g.CheckBossAttack();
+        g.CheckBossVolley();
 
         EXPECT_EQ(s.Fireball.FillColor, c.colourAfter);
         EXPECT_EQ(s.Tovik.Width, c.widthAfter);
         EXPECT_EQ(s.Tovik.Left, c.leftAfter);
-        EXPECT_EQ(s.lblMessage.Caption, c.livesAfter);
+        EXPECT_EQ(s.livesLabel.Caption, c.livesAfter);
     }
 }
 

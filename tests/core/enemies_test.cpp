@@ -23,10 +23,10 @@ struct Opponent {
 const Opponent kWumpet{"Wumpet", [](Scene& s) -> SceneObject& { return s.Wumpet; }, &Game::CheckWumpet, 150};
 const Opponent kZorbin{"Zorbin", [](Scene& s) -> SceneObject& { return s.Zorbin; }, &Game::CheckZorbin, 175};
 const Opponent kBoss{"Boss", [](Scene& s) -> SceneObject& { return s.Boss; }, &Game::CheckBoss, 0};
-const Opponent kAttack0{"BossAttack(0)", [](Scene& s) -> SceneObject& { return s.BossAttack[0]; },
-                        &Game::CheckBossAttack, 0};
-const Opponent kAttack2{"BossAttack(2)", [](Scene& s) -> SceneObject& { return s.BossAttack[2]; },
-                        &Game::CheckBossAttack, 0};
+const Opponent kAttack0{"BossAttack(0)", [](Scene& s) -> SceneObject& { return s.bossVolley[0]; },
+                        &Game::CheckBossVolley, 0};
+const Opponent kAttack2{"BossAttack(2)", [](Scene& s) -> SceneObject& { return s.bossVolley[2]; },
+                        &Game::CheckBossVolley, 0};
 
 struct ContactCase {
     const Opponent* opponent;
@@ -97,7 +97,7 @@ TEST_P(OpponentContactTest, StompLandOrHurt) {
     const float w = scene.Tovik.Width;
     const auto [left, top] = PlaceAgainst(o, {w, scene.Tovik.Height}, c.place);
     PlacePlayer(left, top);
-    scene.lblScore.Caption = "50";
+    scene.scoreLabel.Caption = "50";
     game.XSpeed = 50;
     game.YSpeed = 7;
     game.FireXSpeed = 40;
@@ -123,21 +123,21 @@ TEST_P(OpponentContactTest, StompLandOrHurt) {
         EXPECT_EQ(o.Top, 3000);
     }
     if (c.outcome != Outcome::Stomp) {
-        EXPECT_EQ(scene.lblScore.Caption, "50");
+        EXPECT_EQ(scene.scoreLabel.Caption, "50");
         EXPECT_TRUE(scene.Fireball.Visible);
         EXPECT_EQ(scene.Fireball.Left, 1000);
     }
     if (c.outcome != Outcome::BossLanding) {
         EXPECT_EQ(game.BossJumpHits, 0);
     }
-    EXPECT_EQ(scene.lblMessage.Caption, c.outcome == Outcome::Dies ? "Lives: 2" : "Lives: 3");
+    EXPECT_EQ(scene.livesLabel.Caption, c.outcome == Outcome::Dies ? "Lives: 2" : "Lives: 3");
 
     switch (c.outcome) {
     case Outcome::Stomp:
         EXPECT_FALSE(o.Visible);
         EXPECT_EQ(o.Top, 10000);
         EXPECT_EQ(o.Left, 8000);
-        EXPECT_EQ(scene.lblScore.Caption, std::to_string(50 + c.opponent->points));
+        EXPECT_EQ(scene.scoreLabel.Caption, std::to_string(50 + c.opponent->points));
         // The fireball, even in flight, goes hidden to the player's top right corner.
         EXPECT_FALSE(scene.Fireball.Visible);
         EXPECT_EQ(scene.Fireball.Left, left + w);
@@ -234,7 +234,7 @@ TEST_F(WalkerTest, FireballDefeatsHiddenOrNot) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << walker.opponent->name << ": " << c.name);
             SceneObject& o = Setup(walker);
-            scene.lblScore.Caption = "0";
+            scene.scoreLabel.Caption = "0";
             scene.Fireball.Left = c.left;
             scene.Fireball.Top = c.top;
             scene.Fireball.Visible = c.visible;
@@ -244,7 +244,7 @@ TEST_F(WalkerTest, FireballDefeatsHiddenOrNot) {
             EXPECT_EQ(o.Visible, !c.defeats);
             EXPECT_EQ(o.Top, c.defeats ? 10000 : 3000);
             EXPECT_EQ(o.Left, 8000);
-            EXPECT_EQ(scene.lblScore.Caption, c.defeats ? std::to_string(walker.opponent->points) : "0");
+            EXPECT_EQ(scene.scoreLabel.Caption, c.defeats ? std::to_string(walker.opponent->points) : "0");
             if (c.defeats) {
                 EXPECT_FALSE(scene.Fireball.Visible);
                 EXPECT_EQ(scene.Fireball.Left, 2000 + 615);
@@ -266,7 +266,7 @@ TEST_F(WalkerTest, DefeatedAgainAtItsParkedPlace) {
         for (const bool byFireball : {false, true}) {
             SCOPED_TRACE(testing::Message() << walker.opponent->name << (byFireball ? " by fireball" : " by stomp"));
             SceneObject& o = Setup(walker);
-            scene.lblScore.Caption = "0";
+            scene.scoreLabel.Caption = "0";
             (game.*walker.kill)();
             ASSERT_EQ(o.Top, 10000);
             ASSERT_FALSE(o.Visible);
@@ -281,7 +281,7 @@ TEST_F(WalkerTest, DefeatedAgainAtItsParkedPlace) {
                 (game.*walker.opponent->check)();
             }
 
-            EXPECT_EQ(scene.lblScore.Caption, std::to_string(2 * walker.opponent->points));
+            EXPECT_EQ(scene.scoreLabel.Caption, std::to_string(2 * walker.opponent->points));
             EXPECT_EQ(o.Top, 10000);
             EXPECT_EQ(o.Left, 8000);
             EXPECT_FALSE(o.Visible);
@@ -308,10 +308,10 @@ TEST_F(WalkerTest, FireThenBigThenSmallOverThreeTicks) {
     EXPECT_EQ(scene.Tovik.Height, 615);
     EXPECT_EQ(scene.Tovik.Left, 16180 - 500);
     EXPECT_EQ(scene.Tovik.Top, 4185);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 3");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 3");
 
     Ticks(1);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
     EXPECT_EQ(scene.Tovik.Left, 2520);
     EXPECT_EQ(scene.Wumpet.Left, 16200);
 }

@@ -14,7 +14,7 @@ protected:
     // Puts the player 5 twips into the underside of question block i,
     // rising, well inside the block's width.
     void UnderBlock(int i) {
-        const SceneObject& block = scene.shpGoldBlock[i];
+        const SceneObject& block = scene.questionBlocks[i];
         PlacePlayer(block.Left + 60, block.Top + block.Height - 5);
         game.YSpeed = -20;
     }
@@ -30,59 +30,59 @@ TEST_F(QuestionBlockTest, BumpUsesTheBlockAndReleasesByIndex) {
             SCOPED_TRACE(testing::Message() << "block " << i << (big ? " big" : " small"));
             game.LoadLevel1();
             game.SetPlayerForm(big ? PlayerForm::Big : PlayerForm::Small);
-            scene.lblScore.Caption = "0";
+            scene.scoreLabel.Caption = "0";
             UnderBlock(i);
             const float left = scene.Tovik.Left;
-            const float blockLeft = scene.shpGoldBlock[i].Left;
-            const float blockTop = scene.shpGoldBlock[i].Top;
+            const float blockLeft = scene.questionBlocks[i].Left;
+            const float blockTop = scene.questionBlocks[i].Top;
 
             game.CheckQuestionBlocks();
 
             for (int j = 0; j < 5; ++j) {
-                EXPECT_EQ(scene.shpGoldBlock[j].FillColor, j == i ? kUsedYellow : kYellow) << "block " << j;
-                EXPECT_EQ(scene.lblQ[j].Visible, j != i) << "label " << j;
-                EXPECT_TRUE(scene.shpGoldBlock[j].Visible) << "block " << j;
+                EXPECT_EQ(scene.questionBlocks[j].FillColor, j == i ? kUsedYellow : kYellow) << "block " << j;
+                EXPECT_EQ(scene.questionFaces[j].Visible, j != i) << "label " << j;
+                EXPECT_TRUE(scene.questionBlocks[j].Visible) << "block " << j;
             }
-            EXPECT_EQ(scene.shpGoldBlock[i].Left, blockLeft);
-            EXPECT_EQ(scene.shpGoldBlock[i].Top, blockTop);
+            EXPECT_EQ(scene.questionBlocks[i].Left, blockLeft);
+            EXPECT_EQ(scene.questionBlocks[i].Top, blockTop);
             EXPECT_EQ(scene.Tovik.Top, blockTop + 375);
             EXPECT_EQ(scene.Tovik.Left, left);
             EXPECT_EQ(scene.Tovik.Height, big ? 855 : 615);
             EXPECT_EQ(game.YSpeed, 0);
-            EXPECT_EQ(scene.lblScore.Caption, "100");
-            EXPECT_EQ(scene.imgFF.Visible, i == 0);
-            EXPECT_EQ(scene.imgMushroom.Visible, i == 1);
+            EXPECT_EQ(scene.scoreLabel.Caption, "100");
+            EXPECT_EQ(scene.fireFlower.Visible, i == 0);
+            EXPECT_EQ(scene.mushroom.Visible, i == 1);
             // Released items show where the set-up left them.
-            EXPECT_EQ(scene.imgFF.Left, 8400);
-            EXPECT_EQ(scene.imgMushroom.Left, 11280);
+            EXPECT_EQ(scene.fireFlower.Left, 8400);
+            EXPECT_EQ(scene.mushroom.Left, 11280);
         }
     }
 }
 
 TEST_F(QuestionBlockTest, UsedBlockScoresAgainAndReleasesAgain) {
     Bump(1);
-    ASSERT_TRUE(scene.imgMushroom.Visible);
+    ASSERT_TRUE(scene.mushroom.Visible);
     // The mushroom collected: hidden, far to the left.
-    scene.imgMushroom.Visible = false;
-    scene.imgMushroom.Left = -1000000;
+    scene.mushroom.Visible = false;
+    scene.mushroom.Left = -1000000;
 
     Bump(1);
-    EXPECT_EQ(scene.lblScore.Caption, "200");
-    EXPECT_EQ(scene.shpGoldBlock[1].FillColor, kUsedYellow);
-    EXPECT_TRUE(scene.imgMushroom.Visible);
-    EXPECT_EQ(scene.imgMushroom.Left, -1000000);
+    EXPECT_EQ(scene.scoreLabel.Caption, "200");
+    EXPECT_EQ(scene.questionBlocks[1].FillColor, kUsedYellow);
+    EXPECT_TRUE(scene.mushroom.Visible);
+    EXPECT_EQ(scene.mushroom.Left, -1000000);
 
-    scene.imgMushroom.Visible = false;
+    scene.mushroom.Visible = false;
     Bump(3);  // any block re-releases the items of used blocks 0 and 1
-    EXPECT_EQ(scene.lblScore.Caption, "300");
-    EXPECT_TRUE(scene.imgMushroom.Visible);
-    EXPECT_EQ(scene.imgMushroom.Left, -1000000);
-    EXPECT_FALSE(scene.imgFF.Visible);
+    EXPECT_EQ(scene.scoreLabel.Caption, "300");
+    EXPECT_TRUE(scene.mushroom.Visible);
+    EXPECT_EQ(scene.mushroom.Left, -1000000);
+    EXPECT_FALSE(scene.fireFlower.Visible);
 }
 
 TEST_F(QuestionBlockTest, HiddenLabelAndColourDoNotMakeABlockPassable) {
-    scene.lblQ[3].Visible = false;
-    scene.shpGoldBlock[3].Visible = false;
+    scene.questionFaces[3].Visible = false;
+    scene.questionBlocks[3].Visible = false;
     PlacePlayer(12700, 3480 - 615 + 2);
     game.YSpeed = 2;
     game.CheckQuestionBlocks();
@@ -103,7 +103,7 @@ protected:
     void Meet(SceneObject& item, bool shown, PlayerForm form, Place side) {
         game.LoadLevel1();
         item.Visible = shown;
-        scene.lblScore.Caption = "0";
+        scene.scoreLabel.Caption = "0";
         game.SetPlayerForm(form);
         const auto [left, top] = PlaceAgainst(item, {scene.Tovik.Width, scene.Tovik.Height}, side, 5);
         PlacePlayer(left, top);
@@ -114,7 +114,7 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            Meet(scene.imgMushroom, true, form, side);
+            Meet(scene.mushroom, true, form, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
 
@@ -125,10 +125,10 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
             EXPECT_EQ(scene.Tovik.Left, left);
             EXPECT_EQ(scene.Tovik.Top, top);
             EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Fire ? kOrange : kRed);
-            EXPECT_FALSE(scene.imgMushroom.Visible);
-            EXPECT_EQ(scene.imgMushroom.Left, -1000000);
-            EXPECT_EQ(scene.imgMushroom.Top, 3000);
-            EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Fire ? "800" : "300");
+            EXPECT_FALSE(scene.mushroom.Visible);
+            EXPECT_EQ(scene.mushroom.Left, -1000000);
+            EXPECT_EQ(scene.mushroom.Top, 3000);
+            EXPECT_EQ(scene.scoreLabel.Caption, form == PlayerForm::Fire ? "800" : "300");
         }
     }
 }
@@ -136,14 +136,14 @@ TEST_F(PowerUpTest, MushroomByFormAndSide) {
 TEST_F(PowerUpTest, HiddenMushroomPaysOnlyAFirePlayer) {
     for (PlayerForm form : kForms) {
         SCOPED_TRACE(FormName(form));
-        Meet(scene.imgMushroom, false, form, Place::Above);
+        Meet(scene.mushroom, false, form, Place::Above);
         const float width = scene.Tovik.Width;
         game.CheckMushroom();
         game.CheckMushroom();
         EXPECT_EQ(scene.Tovik.Width, width);
-        EXPECT_FALSE(scene.imgMushroom.Visible);
-        EXPECT_EQ(scene.imgMushroom.Left, 11280);
-        EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Fire ? "1000" : "0");
+        EXPECT_FALSE(scene.mushroom.Visible);
+        EXPECT_EQ(scene.mushroom.Left, 11280);
+        EXPECT_EQ(scene.scoreLabel.Caption, form == PlayerForm::Fire ? "1000" : "0");
     }
 }
 
@@ -153,15 +153,15 @@ TEST_F(PowerUpTest, FirePlayerOnBlockOneEarnsFromTheHiddenMushroomEveryTick) {
     PlacePlayer(11300, 3480 - 855);
     Ticks(3);
     EXPECT_EQ(scene.Tovik.Top, 3480 - 855);
-    EXPECT_EQ(scene.lblScore.Caption, "1500");
-    EXPECT_FALSE(scene.imgMushroom.Visible);
+    EXPECT_EQ(scene.scoreLabel.Caption, "1500");
+    EXPECT_FALSE(scene.mushroom.Visible);
 }
 
 TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            Meet(scene.imgFF, true, form, side);
+            Meet(scene.fireFlower, true, form, side);
             const float left = scene.Tovik.Left;
             const float top = scene.Tovik.Top;
 
@@ -173,10 +173,10 @@ TEST_F(PowerUpTest, FireFlowerByFormAndSide) {
             EXPECT_EQ(scene.Tovik.Left, left);
             EXPECT_EQ(scene.Tovik.Top, top);
             EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Small ? kRed : kOrange);
-            EXPECT_FALSE(scene.imgFF.Visible);
-            EXPECT_EQ(scene.imgFF.Left, nearLeft ? -1000 : -1000000);
-            EXPECT_EQ(scene.imgFF.Top, 3000);
-            EXPECT_EQ(scene.lblScore.Caption, "500");
+            EXPECT_FALSE(scene.fireFlower.Visible);
+            EXPECT_EQ(scene.fireFlower.Left, nearLeft ? -1000 : -1000000);
+            EXPECT_EQ(scene.fireFlower.Top, 3000);
+            EXPECT_EQ(scene.scoreLabel.Caption, "500");
         }
     }
 }
@@ -185,14 +185,14 @@ TEST_F(PowerUpTest, HiddenFireFlowerDoesNothing) {
     for (PlayerForm form : kForms) {
         for (Place side : kSides) {
             SCOPED_TRACE(testing::Message() << FormName(form) << " from " << PlaceName(side));
-            Meet(scene.imgFF, false, form, side);
+            Meet(scene.fireFlower, false, form, side);
             const float width = scene.Tovik.Width;
             game.CheckFireFlower();
             EXPECT_EQ(scene.Tovik.Width, width);
             EXPECT_EQ(scene.Fireball.FillColor, form == PlayerForm::Fire ? kOrange : kRed);
-            EXPECT_EQ(scene.imgFF.Left, 8400);
-            EXPECT_FALSE(scene.imgFF.Visible);
-            EXPECT_EQ(scene.lblScore.Caption, "0");
+            EXPECT_EQ(scene.fireFlower.Left, 8400);
+            EXPECT_FALSE(scene.fireFlower.Visible);
+            EXPECT_EQ(scene.scoreLabel.Caption, "0");
         }
     }
 }
@@ -200,13 +200,13 @@ TEST_F(PowerUpTest, HiddenFireFlowerDoesNothing) {
 TEST_F(PowerUpTest, GrowingOnTheGroundSettlesAfterTheNextTick) {
     PlacePlayer(2520, 4425);
     game.YSpeed = 0;
-    scene.imgMushroom.Left = 2520 + 495 - 5;  // touching the player's right side
-    scene.imgMushroom.Top = 4425;
-    scene.imgMushroom.Visible = true;
-    game.Timer1_Timer();
+    scene.mushroom.Left = 2520 + 495 - 5;  // touching the player's right side
+    scene.mushroom.Top = 4425;
+    scene.mushroom.Visible = true;
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Height, 855);
     EXPECT_EQ(scene.Tovik.Top, 4425);
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 4425 - 240);
     EXPECT_EQ(game.YSpeed, 0);
 }
@@ -249,7 +249,7 @@ TEST_F(GameTest, FireballPassesThroughSidesAndUndersides) {
         scene.Fireball.Top = c.top;
         scene.Fireball.Visible = true;
         game.FireYSpeed = 7;
-        game.FireballBlocks();
+        game.FireballBricks();
         EXPECT_EQ(game.FireYSpeed, 7);
         EXPECT_EQ(scene.Fireball.Left, c.left);
         EXPECT_EQ(scene.Fireball.Top, c.top);
@@ -258,21 +258,21 @@ TEST_F(GameTest, FireballPassesThroughSidesAndUndersides) {
 }
 
 TEST_F(GameTest, FireballBouncesOnBrokenBricksAndUsedQuestionBlocks) {
-    scene.shpBlock[2].Visible = false;
-    scene.shpBlock[2].Left = -1000;  // broken: -1000..-265, top 3480
+    scene.bricks[2].Visible = false;
+    scene.bricks[2].Left = -1000;  // broken: -1000..-265, top 3480
     scene.Fireball.Left = -900;
     scene.Fireball.Top = 3480 - 255 + 4;
     game.FireYSpeed = 10;
-    game.FireballBlocks();
+    game.FireballBricks();
     EXPECT_EQ(game.FireYSpeed, -8);
     EXPECT_EQ(scene.Fireball.Top, 3480 - 255);
 
-    scene.shpGoldBlock[1].FillColor = kUsedYellow;  // 11160, 3480
-    scene.lblQ[1].Visible = false;
+    scene.questionBlocks[1].FillColor = kUsedYellow;  // 11160, 3480
+    scene.questionFaces[1].Visible = false;
     scene.Fireball.Left = 11300;
     scene.Fireball.Top = 3480 - 255 + 4;
     game.FireYSpeed = 5;
-    game.FireballGoldBlocks();
+    game.FireballQuestionBlocks();
     EXPECT_EQ(game.FireYSpeed, -4);
     EXPECT_EQ(scene.Fireball.Top, 3480 - 255);
 }
@@ -283,7 +283,7 @@ TEST_F(GameTest, HiddenFireballBouncesFromTheStartForEver) {
     ASSERT_EQ(game.FireYSpeed, 0);
     std::vector<int> bounces;
     for (int tick = 0; tick < 400 && bounces.size() < 16; ++tick) {
-        game.Timer1_Timer();
+        game.Tick();
         if (game.FireYSpeed < 0 && scene.Fireball.Top == 5040 - 255) bounces.push_back(game.FireYSpeed);
     }
     const std::vector<int> expected = {-25, -20, -16, -13, -10, -8, -6, -5, -4, -3, -2, -2, -2, -2, -2, -2};
@@ -297,7 +297,7 @@ TEST_F(GameTest, HiddenFireballEndsInAFourTickCycle) {
     std::vector<float> tops;
     std::vector<int> speeds;
     for (int i = 0; i < 8; ++i) {
-        game.Timer1_Timer();
+        game.Tick();
         tops.push_back(scene.Fireball.Top - 4785);
         speeds.push_back(game.FireYSpeed);
     }

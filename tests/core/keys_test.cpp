@@ -24,10 +24,10 @@ TEST_F(KeysTest, PlayerStartsWithItsOwnPicture) {
 }
 
 TEST_F(KeysTest, ArrowsSetTheRunAndTurnThePicture) {
-    game.Form_KeyDown(kKeyRight);
+    game.KeyDown(kKeyRight);
     EXPECT_EQ(game.XSpeed, 50);
     EXPECT_EQ(scene.Tovik.Picture, scene.TovikRight.Picture);
-    game.Form_KeyDown(kKeyLeft);
+    game.KeyDown(kKeyLeft);
     EXPECT_EQ(game.XSpeed, -50);
     EXPECT_EQ(scene.Tovik.Picture, scene.TovikLeft.Picture);
     EXPECT_EQ(scene.Tovik.Width, 495);
@@ -43,7 +43,7 @@ TEST_F(KeysTest, JumpOnlyWhenTheVerticalStepIsZero) {
         SCOPED_TRACE(testing::Message() << "YSpeed " << c[0]);
         game.YSpeed = c[0];
         game.XSpeed = 50;
-        game.Form_KeyDown(kKeyUp);
+        game.KeyDown(kKeyUp);
         EXPECT_EQ(game.YSpeed, c[1]);
         EXPECT_EQ(game.XSpeed, 50);
     }
@@ -52,11 +52,11 @@ TEST_F(KeysTest, JumpOnlyWhenTheVerticalStepIsZero) {
 TEST_F(KeysTest, JumpAtTheTopOfAJumpJumpsAgain) {
     PlacePlayer(2520, 4425);
     Ticks(1);
-    game.Form_KeyDown(kKeyUp);
+    game.KeyDown(kKeyUp);
     Ticks(50);  // rises 49, 48, ... 1, 0
     EXPECT_EQ(game.YSpeed, 0);
     EXPECT_EQ(scene.Tovik.Top, 4425 - 1225);
-    game.Form_KeyDown(kKeyUp);
+    game.KeyDown(kKeyUp);
     EXPECT_EQ(game.YSpeed, -50);
 }
 
@@ -78,7 +78,7 @@ TEST_F(KeysTest, SpaceDoesNothingOutsideTheFireForm) {
         scene.Tovik.Height = c.height;
         scene.Fireball.FillColor = c.fill;
         MarkFireball();
-        game.Form_KeyDown(kKeySpace);
+        game.KeyDown(kKeySpace);
         EXPECT_EQ(scene.Fireball.Left, 777);
         EXPECT_EQ(scene.Fireball.Top, 888);
         EXPECT_FALSE(scene.Fireball.Visible);
@@ -103,10 +103,10 @@ TEST_F(KeysTest, SpaceInTheFireFormLaunchesFromTheFacingSide) {
         SCOPED_TRACE(c.what);
         scene.Tovik.Picture = PictureId::Tovik;
         game.SetPlayerForm(PlayerForm::Fire);
-        if (c.arrow != 0) game.Form_KeyDown(c.arrow);
+        if (c.arrow != 0) game.KeyDown(c.arrow);
         PlacePlayer(3000, 4000);
         MarkFireball();
-        game.Form_KeyDown(kKeySpace);
+        game.KeyDown(kKeySpace);
         EXPECT_EQ(scene.Fireball.Left, c.left);
         EXPECT_EQ(scene.Fireball.Top, 4000);
         EXPECT_TRUE(scene.Fireball.Visible);
@@ -119,18 +119,18 @@ TEST_F(KeysTest, SpaceInTheFireFormLaunchesFromTheFacingSide) {
 TEST_F(KeysTest, FacingIsThePictureItselfNotItsLook) {
     game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(3000, 4000);
-    game.Form_KeyDown(kKeyLeft);
-    game.Form_KeyUp(kKeyLeft);
+    game.KeyDown(kKeyLeft);
+    game.KeyUp(kKeyLeft);
     // Any picture other than TovikLeft's faces right.
     for (PictureId picture : {PictureId::Tovik, PictureId::TovikRight, PictureId::Wumpet}) {
         SCOPED_TRACE(static_cast<int>(picture));
         scene.Tovik.Picture = picture;
-        game.Form_KeyDown(kKeySpace);
+        game.KeyDown(kKeySpace);
         EXPECT_EQ(scene.Fireball.Left, 3615);
         EXPECT_EQ(game.FireXSpeed, 40);
     }
     scene.Tovik.Picture = scene.TovikLeft.Picture;
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     EXPECT_EQ(scene.Fireball.Left, 3000);
     EXPECT_EQ(game.FireXSpeed, -40);
 }
@@ -138,10 +138,10 @@ TEST_F(KeysTest, FacingIsThePictureItselfNotItsLook) {
 TEST_F(KeysTest, SpaceRelaunchesAFireballInFlight) {
     game.SetPlayerForm(PlayerForm::Fire);
     PlacePlayer(2520, 4185);
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     Ticks(5);
     ASSERT_NE(scene.Fireball.Left, 3135);
-    game.Form_KeyDown(kKeySpace);
+    game.KeyDown(kKeySpace);
     EXPECT_EQ(scene.Fireball.Left, scene.Tovik.Left + 615);
     EXPECT_EQ(scene.Fireball.Top, scene.Tovik.Top);
     EXPECT_EQ(game.FireYSpeed, 1);
@@ -156,16 +156,16 @@ TEST_F(KeysTest, KeyUpStopsTheRunOnlyForTheArrows) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);
         game.XSpeed = 50;
         game.YSpeed = -20;
-        game.Form_KeyUp(c.key);
+        game.KeyUp(c.key);
         EXPECT_EQ(game.XSpeed, c.after);
         EXPECT_EQ(game.YSpeed, -20);
     }
 }
 
 TEST_F(KeysTest, ReleasingTheOtherArrowStopsTheRunAnyway) {
-    game.Form_KeyDown(kKeyRight);
-    game.Form_KeyDown(kKeyLeft);
-    game.Form_KeyUp(kKeyRight);
+    game.KeyDown(kKeyRight);
+    game.KeyDown(kKeyLeft);
+    game.KeyUp(kKeyRight);
     EXPECT_EQ(game.XSpeed, 0);
     EXPECT_EQ(scene.Tovik.Picture, scene.TovikLeft.Picture);
 }
@@ -176,7 +176,7 @@ TEST_F(KeysTest, OtherKeysAreIgnored) {
     MarkFireball();
     for (int key : {40, 13, 65, 27, 0}) {
         SCOPED_TRACE(key);
-        game.Form_KeyDown(key);
+        game.KeyDown(key);
         EXPECT_EQ(game.XSpeed, 0);
         EXPECT_EQ(game.YSpeed, 0);
         EXPECT_EQ(game.FireXSpeed, 12);

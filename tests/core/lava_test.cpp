@@ -49,7 +49,7 @@ TEST_F(LavaTest, EdgeTouchesAndOneTwipIn) {
 
         g.CheckLava();
 
-        EXPECT_EQ(g.scene.lblMessage.Caption, c.dies ? "Lives: 2" : "Lives: 3");
+        EXPECT_EQ(g.scene.livesLabel.Caption, c.dies ? "Lives: 2" : "Lives: 3");
         EXPECT_EQ(g.scene.Tovik.Left, c.dies ? c.restartLeft : c.left);
         EXPECT_EQ(g.scene.Tovik.Top, c.dies ? c.restartTop : c.top);
         // The form is not looked at and survives the death.
@@ -62,7 +62,7 @@ TEST_F(LavaTest, ParkedLavaOfLevel13IsOutOfReach) {
     EnterLevel(3);
     PlacePlayer(5000, 4425);
     game.CheckLava();
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 3");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 3");
     EXPECT_EQ(scene.Tovik.Left, 5000);
 }
 
@@ -85,12 +85,12 @@ protected:
 // The checks after CheckLava see the restarted level: the Wumpet is back and
 // the fireball defeats it in the same tick.
 TEST_F(LavaTickTest, DeathDoesNotEndTheTick) {
-    game.Timer1_Timer();
+    game.Tick();
 
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
     EXPECT_EQ(scene.Tovik.Left, 2520);
     EXPECT_EQ(scene.Tovik.Top, 4440);
-    EXPECT_EQ(scene.lblScore.Caption, "150");
+    EXPECT_EQ(scene.scoreLabel.Caption, "150");
     EXPECT_FALSE(scene.Wumpet.Visible);
     EXPECT_EQ(scene.Wumpet.Top, 10000);
     EXPECT_EQ(scene.Wumpet.Left, 16200);
@@ -98,18 +98,18 @@ TEST_F(LavaTickTest, DeathDoesNotEndTheTick) {
 }
 
 TEST_F(LavaTickTest, LastLifeEndsTheTickInsideCheckLava) {
-    scene.lblMessage.Caption = "Lives: 1";
+    scene.livesLabel.Caption = "Lives: 1";
     // The Wumpet walks under the fireball: only a check after CheckLava
     // could defeat it.
     scene.Wumpet.Visible = true;
     scene.Wumpet.Left = 16210;
     scene.Wumpet.Top = 4560;
 
-    game.Timer1_Timer();
+    game.Tick();
 
     EXPECT_EQ(platform.events, (std::vector<std::string>{"box Game Over | You Lose | Lives: 0", "end"}));
     EXPECT_TRUE(game.Ended());
-    EXPECT_EQ(scene.lblScore.Caption, "0");
+    EXPECT_EQ(scene.scoreLabel.Caption, "0");
     EXPECT_EQ(scene.Tovik.Left, 5000);
     EXPECT_EQ(scene.Tovik.Top, 5600);
     EXPECT_TRUE(scene.Wumpet.Visible);
@@ -122,20 +122,20 @@ TEST_F(LavaTickTest, LastLifeEndsTheTickInsideCheckLava) {
 TEST_F(LavaTest, DeathInLevel12RestartsTheLiftsOnTheNextTick) {
     EnterLevel(2);
     Ticks(10);
-    ASSERT_EQ(scene.MovingBlock[1].Top, 5520 - 270);
+    ASSERT_EQ(scene.lifts[1].Top, 5520 - 270);
     PlacePlayer(5000, 4500);
     game.YSpeed = -1;
 
     Ticks(1);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.MovingBlock[i].Top, -375) << i;
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.lifts[i].Top, -375) << i;
     EXPECT_EQ(scene.Tovik.Left, 1200);
     EXPECT_EQ(scene.Tovik.Top, 3120);
 
     Ticks(1);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.MovingBlock[i].Top, 5520) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.lifts[i].Top, 5520) << i;
     EXPECT_EQ(scene.Tovik.Top, 3480 - 615);  // landed on the first platform
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
 }
 
 }  // namespace

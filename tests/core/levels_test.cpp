@@ -25,11 +25,11 @@ const SetUpCase kSetUps[] = {
     {"LoadLevel2", &Game::LoadLevel2, "Level 1-1", Level2Writes},
     {"LoadLevel3", &Game::LoadLevel3, "Level 1-2", Level3Writes},
     {"LoadLevel4", &Game::LoadLevel4, "Level 1-3", Level4Writes},
-    {"HideBlocks", &Game::HideBlocks, "Level 1-2", ParkBlocksWrites},
+    {"HideBlocks", &Game::HideBricks, "Level 1-2", ParkBlocksWrites},
     {"HideQuestionBlocks", &Game::HideQuestionBlocks, "Level 1-2", ParkQuestionBlocksWrites},
     {"HideEnemies", &Game::HideEnemies, "Level 1-2", ParkEnemiesWrites},
     {"HidePowerUps", &Game::HidePowerUps, "Level 1-2", ParkPowerUpsWrites},
-    {"HideMovingBlocks", &Game::HideMovingBlocks, "Level 1-3", ParkMovingBlocksWrites},
+    {"HideMovingBlocks", &Game::HideLifts, "Level 1-3", ParkMovingBlocksWrites},
 };
 
 void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
@@ -114,7 +114,7 @@ TEST_F(LevelEndTest, NextLevelIsPlayedInTheSameTick) {
 
     Ticks(1);
     EXPECT_EQ(game.Form1.Caption, "Level 1-2");
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.MovingBlock[i].Top, 600 + 5520) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(scene.lifts[i].Top, 600 + 5520) << i;
     EXPECT_EQ(scene.Tovik.Left, 1200);
     EXPECT_EQ(scene.Tovik.Top, 3480 - 615);
     EXPECT_EQ(game.YSpeed, 0);
@@ -135,12 +135,12 @@ TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
     scene.Fireball.Visible = true;
     scene.Fireball.Left = 3000;
     scene.Fireball.Top = 2000;
-    scene.lblScore.Caption = "1234";
+    scene.scoreLabel.Caption = "1234";
 
     game.LoseLife();
     ASSERT_EQ(game.Form1.Caption, "Level 1-1");
-    scene.shpBlock[3].Visible = false;  // broken
-    scene.shpBlock[3].Left = -1000;
+    scene.bricks[3].Visible = false;  // broken
+    scene.bricks[3].Left = -1000;
 
     auto expectCarried = [&](const char* lives) {
         EXPECT_EQ(scene.Tovik.Width, 615);
@@ -154,8 +154,8 @@ TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
         EXPECT_TRUE(scene.Fireball.Visible);
         EXPECT_EQ(scene.Fireball.Left, 3000);
         EXPECT_EQ(scene.Fireball.Top, 2000);
-        EXPECT_EQ(scene.lblScore.Caption, "1234");
-        EXPECT_EQ(scene.lblMessage.Caption, lives);
+        EXPECT_EQ(scene.scoreLabel.Caption, "1234");
+        EXPECT_EQ(scene.livesLabel.Caption, lives);
     };
     for (int level = 2; level <= 4; ++level) {
         SCOPED_TRACE(testing::Message() << "level 1-" << level);
@@ -163,11 +163,11 @@ TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
         game.CheckLevelEnd();
         ASSERT_EQ(game.Form1.Caption, "Level 1-" + std::to_string(level));
         expectCarried("Lives: 2");
-        EXPECT_FALSE(scene.shpBlock[3].Visible);
-        EXPECT_EQ(scene.shpBlock[3].Left, -1000);
-        EXPECT_EQ(scene.shpBlock[3].Top, 5520);
-        EXPECT_TRUE(scene.shpBlock[4].Visible);
-        EXPECT_EQ(scene.shpBlock[4].Left, 10440);
+        EXPECT_FALSE(scene.bricks[3].Visible);
+        EXPECT_EQ(scene.bricks[3].Left, -1000);
+        EXPECT_EQ(scene.bricks[3].Top, 5520);
+        EXPECT_TRUE(scene.bricks[4].Visible);
+        EXPECT_EQ(scene.bricks[4].Left, 10440);
         EXPECT_EQ(scene.Tovik.Top, 3120);  // levels 1-3 and 1-4 keep the height
     }
     EXPECT_EQ(game.Form1.Width, 11610);
@@ -176,7 +176,7 @@ TEST_F(LevelEndTest, WhatCarriesOverDeathsAndLevelChanges) {
     expectCarried("Lives: 1");
     EXPECT_EQ(game.Form1.Caption, "Level 1-4");
     EXPECT_EQ(game.Form1.Width, 11610);
-    EXPECT_FALSE(scene.shpBlock[3].Visible);
+    EXPECT_FALSE(scene.bricks[3].Visible);
     EXPECT_FALSE(game.Ended());
 }
 
@@ -185,7 +185,7 @@ TEST_F(LevelEndTest, PlayerKeepsItsVerticalStepThroughTheSetUp) {
     PlacePlayer(5000, 1000);
     game.YSpeed = -30;
     game.LoadLevel1();
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 4440 - 29);
     EXPECT_EQ(game.YSpeed, -29);
 }

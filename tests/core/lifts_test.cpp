@@ -20,12 +20,12 @@ TEST_P(LiftCycleTest, RiseAndWrap) {
     for (int call = 0; call < 2 * cycle + 2; ++call) {
         game.MoveLifts();
         const float expected = windowTop + 5520 - 30 * static_cast<float>(call % cycle);
-        ASSERT_EQ(scene.MovingBlock[1].Top, expected) << "call " << call + 1;
-        ASSERT_EQ(scene.MovingBlock[2].Top, expected) << "call " << call + 1;
-        ASSERT_EQ(scene.MovingBlock[3].Top, expected) << "call " << call + 1;
+        ASSERT_EQ(scene.lifts[1].Top, expected) << "call " << call + 1;
+        ASSERT_EQ(scene.lifts[2].Top, expected) << "call " << call + 1;
+        ASSERT_EQ(scene.lifts[3].Top, expected) << "call " << call + 1;
     }
-    EXPECT_EQ(scene.MovingBlock[0].Top, 3480);
-    EXPECT_EQ(scene.MovingBlock[4].Top, 3480);
+    EXPECT_EQ(scene.lifts[0].Top, 3480);
+    EXPECT_EQ(scene.lifts[4].Top, 3480);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowTops, LiftCycleTest,
@@ -59,9 +59,9 @@ TEST_F(LiftCycleTest, WrapTestInOtherLevels) {
                                         << c.tops[1] << "," << c.tops[2]);
         game.Form1.Caption = c.caption;
         platform.windowTop = c.windowTop;
-        for (int i = 0; i < 3; ++i) scene.MovingBlock[i + 1].Top = c.tops[i];
+        for (int i = 0; i < 3; ++i) scene.lifts[i + 1].Top = c.tops[i];
         game.MoveLifts();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.MovingBlock[i + 1].Top, c.expected[i]) << i + 1;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.lifts[i + 1].Top, c.expected[i]) << i + 1;
     }
 }
 
@@ -72,12 +72,12 @@ protected:
     // Level 1-2 with the lifts halfway up and everything else left as loaded.
     PlatformContactTest() {
         EnterLevel(2);
-        for (int i = 1; i <= 3; ++i) scene.MovingBlock[i].Top = 3000;
+        for (int i = 1; i <= 3; ++i) scene.lifts[i].Top = 3000;
         game.SetPlayerForm(PlayerForm::Small);
     }
 };
 
-// MovingBlock(1) spans x 4680 to 6135 and rises to 2970 in the tick. Each
+// lifts(1) spans x 4680 to 6135 and rises to 2970 in the tick. Each
 // row is one tick; `left` is where the tick's 50-twip step puts the player.
 TEST_F(PlatformContactTest, LiftedOrNotByTheSideDepth) {
     struct Case {
@@ -99,11 +99,11 @@ TEST_F(PlatformContactTest, LiftedOrNotByTheSideDepth) {
         PlacePlayer(c.left - 50, c.top);
         game.XSpeed = 50;
         game.YSpeed = static_cast<std::int16_t>(c.yspeed);
-        for (int i = 1; i <= 3; ++i) scene.MovingBlock[i].Top = 3000;
+        for (int i = 1; i <= 3; ++i) scene.lifts[i].Top = 3000;
 
-        game.Timer1_Timer();
+        game.Tick();
 
-        EXPECT_EQ(scene.MovingBlock[1].Top, 2970);
+        EXPECT_EQ(scene.lifts[1].Top, 2970);
         EXPECT_EQ(scene.Tovik.Left, c.left);
         EXPECT_EQ(scene.Tovik.Top, c.topAfter);
         EXPECT_EQ(game.YSpeed, c.yspeedAfter);
@@ -114,8 +114,8 @@ TEST_F(PlatformContactTest, LiftedOrNotByTheSideDepth) {
 TEST_F(PlatformContactTest, StandingPlayerIsCarriedUp) {
     PlacePlayer(5000, 3000 - 615);
     for (int tick = 1; tick <= 40; ++tick) {
-        game.Timer1_Timer();
-        ASSERT_EQ(scene.MovingBlock[1].Top, 3000 - 30 * tick);
+        game.Tick();
+        ASSERT_EQ(scene.lifts[1].Top, 3000 - 30 * tick);
         ASSERT_EQ(scene.Tovik.Top, 3000 - 30 * tick - 615) << "tick " << tick;
         ASSERT_EQ(game.YSpeed, 0) << "tick " << tick;
     }
@@ -126,7 +126,7 @@ TEST_F(PlatformContactTest, PlayerAtTheEdgeIsNotLifted) {
     PlacePlayer(4680 - 495 + 20, 3000 - 615);
     int fallen = 0;
     for (int tick = 1; tick <= 10; ++tick) {
-        game.Timer1_Timer();
+        game.Tick();
         fallen += tick;
         ASSERT_EQ(scene.Tovik.Top, 3000 - 615 + fallen) << "tick " << tick;
         ASSERT_EQ(game.YSpeed, tick);
@@ -134,14 +134,14 @@ TEST_F(PlatformContactTest, PlayerAtTheEdgeIsNotLifted) {
     EXPECT_EQ(scene.Tovik.Left, 4680 - 495 + 20);
 }
 
-// The start of level 1-2 overlaps the top of MovingBlock(0) (top 3480).
+// The start of level 1-2 overlaps the top of lifts(0) (top 3480).
 TEST_F(PlatformContactTest, StartOfLevel12LandsOnTheFirstPlatform) {
     for (PlayerForm form : {PlayerForm::Small, PlayerForm::Big}) {
         SCOPED_TRACE(FormName(form));
         game.SetPlayerForm(form);
         game.LoadLevel2();
         game.YSpeed = 5;
-        game.CheckMovingBlocks();
+        game.CheckLifts();
         EXPECT_EQ(scene.Tovik.Top, 3480 - scene.Tovik.Height);
         EXPECT_EQ(scene.Tovik.Left, 1200);
         EXPECT_EQ(game.YSpeed, 0);

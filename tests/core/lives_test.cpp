@@ -44,7 +44,7 @@ class LoseLifeTest : public ScrambledTest<LoseLifeCase> {};
 TEST_P(LoseLifeTest, LowersLivesThenRestartsOrEnds) {
     const LoseLifeCase& c = ScrambledCase();
     game.Form1.Caption = c.caption;
-    scene.lblMessage.Caption = c.lives;
+    scene.livesLabel.Caption = c.lives;
     const StateRecord before = Record(game);
 
     game.LoseLife();
@@ -93,10 +93,10 @@ TEST_F(DeathTickTest, ThreeLivesThenGameOver) {
         game.FireXSpeed = 0;
         game.FireYSpeed = -1;
 
-        game.Timer1_Timer();
+        game.Tick();
 
-        EXPECT_EQ(scene.lblMessage.Caption, livesAfter[death]);
-        EXPECT_EQ(scene.lblScore.Caption, scoreAfter[death]);
+        EXPECT_EQ(scene.livesLabel.Caption, livesAfter[death]);
+        EXPECT_EQ(scene.scoreLabel.Caption, scoreAfter[death]);
         if (death < 2) {
             EXPECT_EQ(scene.Tovik.Left, 2520);
             EXPECT_EQ(scene.Tovik.Top, 4440);
@@ -126,7 +126,7 @@ TEST_F(DeathTickTest, DeathInLevel13KeepsTheHeight) {
     game.YSpeed = 0;
 
     Ticks(1);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
     EXPECT_EQ(scene.Tovik.Left, 1200);
     EXPECT_EQ(scene.Tovik.Top, 4425);
     EXPECT_EQ(scene.Wumpet.Left, 10000);
@@ -134,7 +134,7 @@ TEST_F(DeathTickTest, DeathInLevel13KeepsTheHeight) {
     Ticks(1);
     EXPECT_EQ(scene.Tovik.Top, 4425);
     EXPECT_EQ(game.YSpeed, 0);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 2");
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 2");
 }
 
 }  // namespace

@@ -124,15 +124,15 @@ TEST(CatalogueTest, DesignLayoutInDrawOrder) {
 
 TEST(CatalogueTest, LabelsCaptionsAndFonts) {
     const Scene scene;
-    EXPECT_EQ(scene.lblScore.Caption, "0");
-    EXPECT_EQ(scene.lblScore.Alignment, TextAlign::Right);
-    EXPECT_EQ(scene.lblScore.FontPoints, 18);
-    EXPECT_EQ(scene.lblScores.Caption, "Score:");
-    EXPECT_EQ(scene.lblScores.Alignment, TextAlign::Left);
-    EXPECT_EQ(scene.lblMessage.Caption, "Lives: 3");
-    EXPECT_EQ(scene.lblMessage.Alignment, TextAlign::Left);
-    EXPECT_EQ(scene.lblMessage.FontPoints, 18);
-    for (const SceneObject& q : scene.lblQ) {
+    EXPECT_EQ(scene.scoreLabel.Caption, "0");
+    EXPECT_EQ(scene.scoreLabel.Alignment, TextAlign::Right);
+    EXPECT_EQ(scene.scoreLabel.FontPoints, 18);
+    EXPECT_EQ(scene.scoreTitle.Caption, "Score:");
+    EXPECT_EQ(scene.scoreTitle.Alignment, TextAlign::Left);
+    EXPECT_EQ(scene.livesLabel.Caption, "Lives: 3");
+    EXPECT_EQ(scene.livesLabel.Alignment, TextAlign::Left);
+    EXPECT_EQ(scene.livesLabel.FontPoints, 18);
+    for (const SceneObject& q : scene.questionFaces) {
         EXPECT_EQ(q.Caption, "?");
         EXPECT_EQ(q.Alignment, TextAlign::Center);
         EXPECT_EQ(q.FontPoints, 13.5f);
@@ -317,17 +317,17 @@ TEST_F(GameTest, ScoreAdditionReadsTheLeadingNumberAndWritesPlainDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.caption << "\" + " << c.points);
-        scene.lblScore.Caption = c.caption;
+        scene.scoreLabel.Caption = c.caption;
         game.AddScore(c.points);
-        EXPECT_EQ(scene.lblScore.Caption, c.expected);
+        EXPECT_EQ(scene.scoreLabel.Caption, c.expected);
     }
 }
 
 TEST_F(GameTest, ScoreStartsAtZeroAndAccumulates) {
-    EXPECT_EQ(scene.lblScore.Caption, "0");
+    EXPECT_EQ(scene.scoreLabel.Caption, "0");
     game.AddScore(50);
     game.AddScore(50);
-    EXPECT_EQ(scene.lblScore.Caption, "100");
+    EXPECT_EQ(scene.scoreLabel.Caption, "100");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace hopwick::test {
 namespace {
 
 TEST_F(GameTest, FirstTickPutsTheSmallPlayerOnTheGround) {
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 4425);
     EXPECT_EQ(game.YSpeed, 0);
     EXPECT_EQ(game.FireYSpeed, 1);

@@ -60,10 +60,10 @@ struct SolidCase {
 };
 
 const SolidCase kSolids[] = {
-    {"floor", [](Scene& s) -> SceneObject& { return s.shpFloor[2]; }, &Game::CheckFloors},
-    {"brick", [](Scene& s) -> SceneObject& { return s.shpBlock[0]; }, &Game::CheckBlocks},
-    {"question block", [](Scene& s) -> SceneObject& { return s.shpGoldBlock[3]; }, &Game::CheckQuestionBlocks},
-    {"platform", [](Scene& s) -> SceneObject& { return s.MovingBlock[4]; }, &Game::CheckMovingBlocks},
+    {"floor", [](Scene& s) -> SceneObject& { return s.floors[2]; }, &Game::CheckFloors},
+    {"brick", [](Scene& s) -> SceneObject& { return s.bricks[0]; }, &Game::CheckBricks},
+    {"question block", [](Scene& s) -> SceneObject& { return s.questionBlocks[3]; }, &Game::CheckQuestionBlocks},
+    {"platform", [](Scene& s) -> SceneObject& { return s.lifts[4]; }, &Game::CheckLifts},
 };
 
 // Floors, bricks, question blocks and platforms hold the player alike from
@@ -106,10 +106,10 @@ TEST_F(GameTest, SolidThingsHoldThePlayerAlikeFromAboveAndAtTheSides) {
 class FloorTest : public GameTest {
 protected:
     void PlaceFloor2(float left, float top, float width, float height) {
-        scene.shpFloor[2].Left = left;
-        scene.shpFloor[2].Top = top;
-        scene.shpFloor[2].Width = width;
-        scene.shpFloor[2].Height = height;
+        scene.floors[2].Left = left;
+        scene.floors[2].Top = top;
+        scene.floors[2].Width = width;
+        scene.floors[2].Height = height;
     }
 };
 
@@ -129,7 +129,7 @@ TEST_F(FloorTest, StandingPlayerStaysOnTheGround) {
 TEST_F(FloorTest, FallingPlayerLandsInTheSameTick) {
     PlacePlayer(2520, 4415);
     game.YSpeed = 20;  // 21 after the step: 11 deep
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 4425);
     EXPECT_EQ(game.YSpeed, 0);
 }
@@ -138,7 +138,7 @@ TEST_F(FloorTest, BigPlayerLandsWithItsOwnHeight) {
     game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(2520, 4180);
     game.YSpeed = 9;
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 5040 - 855);
     EXPECT_EQ(game.YSpeed, 0);
 }
@@ -147,18 +147,18 @@ TEST_F(FloorTest, BumpLeavesThePlayerInsideAndItDriftsDownATwipATick) {
     PlaceFloor2(0, 3000, 19095, 495);  // underside at 3495
     PlacePlayer(2520, 3500);
     game.YSpeed = -10;
-    game.Timer1_Timer();  // step -9: 4 deep from below
+    game.Tick();  // step -9: 4 deep from below
     EXPECT_EQ(scene.Tovik.Top, 3491);
     EXPECT_EQ(game.YSpeed, 0);
     for (float top : {3492.0f, 3493.0f, 3494.0f}) {
-        game.Timer1_Timer();
+        game.Tick();
         EXPECT_EQ(scene.Tovik.Top, top);
         EXPECT_EQ(game.YSpeed, 0);
     }
-    game.Timer1_Timer();  // clear of the ceiling: the fall begins
+    game.Tick();  // clear of the ceiling: the fall begins
     EXPECT_EQ(scene.Tovik.Top, 3495);
     EXPECT_EQ(game.YSpeed, 1);
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Top, 3497);
     EXPECT_EQ(game.YSpeed, 2);
 }
@@ -166,17 +166,17 @@ TEST_F(FloorTest, BumpLeavesThePlayerInsideAndItDriftsDownATwipATick) {
 TEST_F(FloorTest, RunningIntoAWallStopsTheRunAndKeepsTheOverlap) {
     PlaceFloor2(5000, 4000, 1000, 1040);  // a wall standing on the ground
     PlacePlayer(5000 - 495, 4425);
-    game.Form_KeyDown(kKeyRight);
-    game.Timer1_Timer();
+    game.KeyDown(kKeyRight);
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Left, 4555);  // 50 deep, not pushed out
     EXPECT_EQ(scene.Tovik.Top, 4425);
     EXPECT_EQ(game.XSpeed, 0);
     EXPECT_EQ(game.YSpeed, 0);
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Left, 4555);
     // A repeat of the held arrow runs 50 deeper.
-    game.Form_KeyDown(kKeyRight);
-    game.Timer1_Timer();
+    game.KeyDown(kKeyRight);
+    game.Tick();
     EXPECT_EQ(scene.Tovik.Left, 4605);
     EXPECT_EQ(game.XSpeed, 0);
 }
@@ -235,13 +235,13 @@ TEST_F(BrickTest, BumpFromBelowBreaksForBigAndStopsForSmall) {
         scene.Tovik.Width = c.width;
         scene.Tovik.Height = c.height;
         scene.Fireball.FillColor = c.fireball;
-        scene.lblScore.Caption = "0";
+        scene.scoreLabel.Caption = "0";
         PlacePlayer(9050, 3850);  // 5 into brick 2's underside, clear of brick 3
         game.YSpeed = -20;
 
-        game.CheckBlocks();
+        game.CheckBricks();
 
-        const SceneObject& brick = scene.shpBlock[2];
+        const SceneObject& brick = scene.bricks[2];
         EXPECT_EQ(brick.Visible, !c.breaks);
         EXPECT_EQ(brick.Left, c.breaks ? -1000 : 9000);
         EXPECT_EQ(brick.Top, 3480);
@@ -250,20 +250,20 @@ TEST_F(BrickTest, BumpFromBelowBreaksForBigAndStopsForSmall) {
         EXPECT_EQ(scene.Tovik.Top, c.stops ? 3855 : 3850);
         EXPECT_EQ(scene.Tovik.Left, 9050);
         EXPECT_EQ(game.YSpeed, c.stops ? 0 : -20);
-        EXPECT_EQ(scene.lblScore.Caption, c.breaks ? "50" : "0");
-        EXPECT_TRUE(scene.shpBlock[3].Visible);
-        EXPECT_EQ(scene.shpBlock[3].Left, 9720);
+        EXPECT_EQ(scene.scoreLabel.Caption, c.breaks ? "50" : "0");
+        EXPECT_TRUE(scene.bricks[3].Visible);
+        EXPECT_EQ(scene.bricks[3].Left, 9720);
     }
 }
 
 TEST_F(BrickTest, TwoBrokenBricksScoreOneHundred) {
     game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(9050, 3850);
-    game.CheckBlocks();
+    game.CheckBricks();
     PlacePlayer(10500, 3850);  // under brick 4 alone
-    game.CheckBlocks();
-    EXPECT_FALSE(scene.shpBlock[4].Visible);
-    EXPECT_EQ(scene.lblScore.Caption, "100");
+    game.CheckBricks();
+    EXPECT_FALSE(scene.bricks[4].Visible);
+    EXPECT_EQ(scene.scoreLabel.Caption, "100");
 }
 
 TEST_F(BrickTest, JointOfTwoBricksBumpsOnlyTheLowerIndex) {
@@ -272,48 +272,48 @@ TEST_F(BrickTest, JointOfTwoBricksBumpsOnlyTheLowerIndex) {
         SCOPED_TRACE(FormName(form));
         game.LoadLevel1();
         game.SetPlayerForm(form);
-        scene.lblScore.Caption = "0";
+        scene.scoreLabel.Caption = "0";
         PlacePlayer(13800, 3850);  // over the joint, 5 into both undersides
         game.YSpeed = -20;
-        game.CheckBlocks();
-        EXPECT_EQ(scene.shpBlock[5].Visible, form != PlayerForm::Big);
-        EXPECT_TRUE(scene.shpBlock[6].Visible);
-        EXPECT_EQ(scene.shpBlock[6].Left, 14040);
+        game.CheckBricks();
+        EXPECT_EQ(scene.bricks[5].Visible, form != PlayerForm::Big);
+        EXPECT_TRUE(scene.bricks[6].Visible);
+        EXPECT_EQ(scene.bricks[6].Left, 14040);
         EXPECT_EQ(scene.Tovik.Top, 3855);
         EXPECT_EQ(game.YSpeed, 0);
-        EXPECT_EQ(scene.lblScore.Caption, form == PlayerForm::Big ? "50" : "0");
+        EXPECT_EQ(scene.scoreLabel.Caption, form == PlayerForm::Big ? "50" : "0");
     }
 }
 
 TEST_F(BrickTest, BrokenBrickStaysSolidWhereItNowStands) {
     game.SetPlayerForm(PlayerForm::Big);
     PlacePlayer(6300, 4090);  // 5 into brick 0's underside (4095)
-    game.CheckBlocks();
-    ASSERT_FALSE(scene.shpBlock[0].Visible);
-    ASSERT_EQ(scene.shpBlock[0].Left, -1000);
+    game.CheckBricks();
+    ASSERT_FALSE(scene.bricks[0].Visible);
+    ASSERT_EQ(scene.bricks[0].Left, -1000);
 
     // Land on it at -1000..-145, top 3840, although it is not drawn.
     PlacePlayer(-900, 3840 - 855 + 2);
     game.YSpeed = 2;
-    game.CheckBlocks();
+    game.CheckBricks();
     EXPECT_EQ(scene.Tovik.Top, 3840 - 855);
     EXPECT_EQ(game.YSpeed, 0);
-    EXPECT_EQ(scene.lblScore.Caption, "50");
+    EXPECT_EQ(scene.scoreLabel.Caption, "50");
 
     // Bumping it again from below "breaks" it again and scores again.
     PlacePlayer(-900, 4090);
     game.YSpeed = -5;
-    game.CheckBlocks();
+    game.CheckBricks();
     EXPECT_EQ(scene.Tovik.Top, 4095);
     EXPECT_EQ(game.YSpeed, 0);
-    EXPECT_EQ(scene.lblScore.Caption, "100");
+    EXPECT_EQ(scene.scoreLabel.Caption, "100");
 }
 
 TEST_F(BrickTest, ParkedVisibleBrickIsSolid) {
-    game.HideBlocks();  // Top 5520, Left and visibility kept
+    game.HideBricks();  // Top 5520, Left and visibility kept
     PlacePlayer(9100, 5520 - 615 + 4);
     game.YSpeed = 4;
-    game.CheckBlocks();
+    game.CheckBricks();
     EXPECT_EQ(scene.Tovik.Top, 5520 - 615);
     EXPECT_EQ(game.YSpeed, 0);
 }

@@ -19,7 +19,7 @@ TEST_F(GameTest, PlayerAndFireballMoveByTheirSteps) {
     game.FireXSpeed = -40;
     game.FireYSpeed = 9;
 
-    game.Timer1_Timer();
+    game.Tick();
 
     EXPECT_EQ(scene.Tovik.Left, kVoidLeft + 50);
     EXPECT_EQ(scene.Tovik.Top, -20000 - 6);
@@ -45,7 +45,7 @@ TEST_F(GameTest, WalkersMoveLeftInEveryLevelParkedOrHidden) {
             }
             const float wumpet = scene.Wumpet.Left;
             const float zorbin = scene.Zorbin.Left;
-            game.Timer1_Timer();
+            game.Tick();
             EXPECT_EQ(scene.Wumpet.Left, wumpet - 10);
             EXPECT_EQ(scene.Zorbin.Left, zorbin - 5);
         }
@@ -67,7 +67,7 @@ TEST_F(GameTest, BossWalksOnlyInLevel13AtTop3840) {
         game.Form1.Caption = c.level;
         scene.Boss.Left = 9000;
         scene.Boss.Top = c.top;
-        game.Timer1_Timer();
+        game.Tick();
         EXPECT_EQ(scene.Boss.Left, 9000 + c.step);
         EXPECT_EQ(scene.Boss.Top, c.top);
     }
@@ -84,10 +84,10 @@ TEST_F(GameTest, BossKeepsWalkingInLevel13) {
 class VolleyTest : public GameTest {
 protected:
     void SendVolleyFrom(float left) {
-        for (SceneObject& attack : scene.BossAttack) attack.Left = left;
-        scene.BossAttack[0].Top = 3960;
-        scene.BossAttack[1].Top = 4320;
-        scene.BossAttack[2].Top = 3600;
+        for (SceneObject& attack : scene.bossVolley) attack.Left = left;
+        scene.bossVolley[0].Top = 3960;
+        scene.bossVolley[1].Top = 4320;
+        scene.bossVolley[2].Top = 3600;
     }
 };
 
@@ -97,20 +97,20 @@ TEST_F(VolleyTest, VolleyFliesLeftAndIsSentAgainOnThe579thTick) {
     SendVolleyFrom(9145);
 
     Ticks(578);
-    for (const SceneObject& attack : scene.BossAttack) EXPECT_EQ(attack.Left, 3365);
-    EXPECT_EQ(scene.BossAttack[0].Top, 3960);
-    EXPECT_EQ(scene.BossAttack[1].Top, 4320 + 3 * 578);
-    EXPECT_EQ(scene.BossAttack[2].Top, 3600 - 3 * 578);
+    for (const SceneObject& attack : scene.bossVolley) EXPECT_EQ(attack.Left, 3365);
+    EXPECT_EQ(scene.bossVolley[0].Top, 3960);
+    EXPECT_EQ(scene.bossVolley[1].Top, 4320 + 3 * 578);
+    EXPECT_EQ(scene.bossVolley[2].Top, 3600 - 3 * 578);
 
-    game.Timer1_Timer();  // reaches 3355: sent again in the same tick
-    for (const SceneObject& attack : scene.BossAttack) EXPECT_EQ(attack.Left, 9145);
-    EXPECT_EQ(scene.BossAttack[0].Top, 3960);
-    EXPECT_EQ(scene.BossAttack[1].Top, 4320);
-    EXPECT_EQ(scene.BossAttack[2].Top, 3600);
+    game.Tick();  // reaches 3355: sent again in the same tick
+    for (const SceneObject& attack : scene.bossVolley) EXPECT_EQ(attack.Left, 9145);
+    EXPECT_EQ(scene.bossVolley[0].Top, 3960);
+    EXPECT_EQ(scene.bossVolley[1].Top, 4320);
+    EXPECT_EQ(scene.bossVolley[2].Top, 3600);
     EXPECT_EQ(game.AttackSpeed, -10);
 
-    game.Timer1_Timer();
-    for (const SceneObject& attack : scene.BossAttack) EXPECT_EQ(attack.Left, 9135);
+    game.Tick();
+    for (const SceneObject& attack : scene.bossVolley) EXPECT_EQ(attack.Left, 9135);
 }
 
 TEST_F(VolleyTest, SentAgainAtLeft3360OrLess) {
@@ -123,10 +123,10 @@ TEST_F(VolleyTest, SentAgainAtLeft3360OrLess) {
         game.Form1.Caption = "Level 1-4";
         scene.Boss.Left = 7000;
         SendVolleyFrom(c.before);
-        scene.BossAttack[0].Top = 2000;
-        game.Timer1_Timer();
-        for (const SceneObject& attack : scene.BossAttack) EXPECT_EQ(attack.Left, c.after);
-        EXPECT_EQ(scene.BossAttack[0].Top, 2000);
+        scene.bossVolley[0].Top = 2000;
+        game.Tick();
+        for (const SceneObject& attack : scene.bossVolley) EXPECT_EQ(attack.Left, c.after);
+        EXPECT_EQ(scene.bossVolley[0].Top, 2000);
     }
 }
 
@@ -135,24 +135,24 @@ TEST_F(VolleyTest, VolleyMovesOnlyInLevel14) {
         SCOPED_TRACE(level);
         game.Form1.Caption = level;
         SendVolleyFrom(3000);
-        game.Timer1_Timer();
-        for (const SceneObject& attack : scene.BossAttack) EXPECT_EQ(attack.Left, 3000);
-        EXPECT_EQ(scene.BossAttack[1].Top, 4320);
-        EXPECT_EQ(scene.BossAttack[2].Top, 3600);
+        game.Tick();
+        for (const SceneObject& attack : scene.bossVolley) EXPECT_EQ(attack.Left, 3000);
+        EXPECT_EQ(scene.bossVolley[1].Top, 4320);
+        EXPECT_EQ(scene.bossVolley[2].Top, 3600);
     }
 }
 
 TEST_F(GameTest, AttackSpeedIsZeroUntilTheFirstLevel14Tick) {
     for (const char* level : {"Level 1-1", "Level 1-2", "Level 1-3"}) {
         game.Form1.Caption = level;
-        game.Timer1_Timer();
+        game.Tick();
         EXPECT_EQ(game.AttackSpeed, 0) << level;
     }
     game.Form1.Caption = "Level 1-4";
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(game.AttackSpeed, -10);
     game.Form1.Caption = "Level 1-3";
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(game.AttackSpeed, -10);
 }
 
@@ -162,11 +162,11 @@ TEST_F(GameTest, VerticalStepsStopAt32767) {
     scene.Fireball.Top = -1e6f;
     game.YSpeed = 32766;
     game.FireYSpeed = 32767;
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(game.YSpeed, 32767);
     EXPECT_EQ(game.FireYSpeed, 32767);
     EXPECT_EQ(scene.Tovik.Top, -1e6f + 32767);
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_EQ(game.YSpeed, 32767);
     EXPECT_EQ(game.FireYSpeed, 32767);
     EXPECT_EQ(scene.Tovik.Top, -1e6f + 2 * 32767);
@@ -179,7 +179,7 @@ TEST_F(GameTest, LongFallStaysAtTheLimitAndKeepsFalling) {
     EXPECT_EQ(game.YSpeed, 32767);
     EXPECT_EQ(game.FireYSpeed, 32767);
     const float top = scene.Tovik.Top;
-    game.Timer1_Timer();
+    game.Tick();
     EXPECT_GT(scene.Tovik.Top, top);
     EXPECT_EQ(game.YSpeed, 32767);
 }

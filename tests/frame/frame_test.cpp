@@ -91,7 +91,7 @@ TEST_F(Compose, ShapesFillThenOutline) {
 }
 
 TEST_F(Compose, LabelsFillTheirBoxThenBorderThenTextInsideIt) {
-    // lblQ(1): 49 x 25 pixels at (744, 232) in level 1-1, a border, "?".
+    // questionFaces(1): 49 x 25 pixels at (744, 232) in level 1-1, a border, "?".
     const std::vector<DrawOp> question = OpsOf("lblQ", 1);
     ASSERT_EQ(question.size(), 3u);
     EXPECT_EQ(question[0].kind, DrawKind::Fill);
@@ -108,8 +108,8 @@ TEST_F(Compose, LabelsFillTheirBoxThenBorderThenTextInsideIt) {
     EXPECT_EQ(mark.bold, 1);
     EXPECT_EQ(mark.align, 2);
 
-    game.scene.lblScore.Caption = "1250";
-    game.scene.lblScore.ForeColor = 0x000000FF;
+    game.scene.scoreLabel.Caption = "1250";
+    game.scene.scoreLabel.ForeColor = 0x000000FF;
     const std::vector<DrawOp> score = OpsOf("lblScore");
     ASSERT_EQ(score.size(), 2u);  // no border: the text has the whole box
     EXPECT_EQ(score[1].box, score[0].box);
@@ -136,9 +136,9 @@ TEST_F(Compose, LeavesOutWhatShowsNothing) {
     const std::size_t before = Composed().ops.size();
     const auto size = [&] { return Composed().ops.size(); };
 
-    game.scene.lblMessage.Caption.clear();
+    game.scene.livesLabel.Caption.clear();
     EXPECT_EQ(size(), before - 1);  // the label's fill stays, its text goes
-    game.scene.lblMessage.Visible = false;
+    game.scene.livesLabel.Visible = false;
     EXPECT_EQ(size(), before - 2);
 
     SceneObject& brick = InSky("shpBlock", 0);

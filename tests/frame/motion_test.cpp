@@ -31,7 +31,7 @@ protected:
     void Tick(const std::function<void()>& move = {}) {
         motion.TickStarts(game);
         if (move) move();
-        else game.Timer1_Timer();
+        else game.Tick();
         motion.TickEnded(game);
     }
 
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(Glide, ARunningPlayerIsDrawnBetweenItsPlacesBeforeAndAfterTheTick) {
     const float before = game.scene.Tovik.Left;
-    game.Form_KeyDown(kKeyRight);
+    game.KeyDown(kKeyRight);
     Tick();
     ASSERT_EQ(game.scene.Tovik.Left, before + 50);
     const PixelBox now = PixelRect(game.scene.Tovik);
@@ -116,7 +116,7 @@ TEST_F(Glide, ATickThatSetsALevelUpIsDrawnAsItEnds) {
         {"the next level",
          [](Game& g) {
              g.scene.Tovik.Left = 19050;  // about to walk out of level 1-1
-             g.Form_KeyDown(kKeyRight);
+             g.KeyDown(kKeyRight);
          },
          "Level 1-2", "Lives: 3"},
         {"a life lost, the level again",
@@ -130,13 +130,13 @@ TEST_F(Glide, ATickThatSetsALevelUpIsDrawnAsItEnds) {
         SCOPED_TRACE(c.what);
         test::RecordedGame recordedGame;
         Game& fresh = recordedGame.game;
-        for (int i = 0; i < 5; ++i) fresh.Timer1_Timer();
+        for (int i = 0; i < 5; ++i) fresh.Tick();
         c.setUp(fresh);
         motion.TickStarts(fresh);
-        fresh.Timer1_Timer();
+        fresh.Tick();
         motion.TickEnded(fresh);
         ASSERT_EQ(fresh.Form1.Caption, c.level);
-        ASSERT_EQ(fresh.scene.lblMessage.Caption, c.lives);
+        ASSERT_EQ(fresh.scene.livesLabel.Caption, c.lives);
         Frame asItIs;
         ComposeFrame(fresh, asItIs);
         for (const double between : {0.0, 0.5}) {
@@ -147,7 +147,7 @@ TEST_F(Glide, ATickThatSetsALevelUpIsDrawnAsItEnds) {
 }
 
 TEST_F(Glide, WhatMovedOrAppearedSinceIsDrawnWhereItIs) {
-    game.Form_KeyDown(kKeyRight);
+    game.KeyDown(kKeyRight);
     Tick();
     game.scene.Tovik.Left += 20;  // a handler after the tick
     EXPECT_EQ(Drawn(tovik, 0), PixelRect(game.scene.Tovik));
@@ -167,7 +167,7 @@ TEST_F(Glide, BeforeAnyTickAndAtTheTicksEndTheFrameIsTheGameAsItIs) {
     ComposeFrame(game, asItIs);
     ComposeFrame(game, motion, 0, frame);
     EXPECT_EQ(frame.ops, asItIs.ops);
-    game.Form_KeyDown(kKeyRight);
+    game.KeyDown(kKeyRight);
     Tick();
     ComposeFrame(game, asItIs);
     ComposeFrame(game, motion, 1, frame);

@@ -43,7 +43,7 @@ TEST(Ghost, IsDrawnWhereTheRunsPlayerStoodAtEachTickInTheSameLevelOnly) {
 
     test::RecordingPlatform platform;
     Game run(platform);
-    run.Form_Load();
+    run.Start();
     float top = 0;
     std::istringstream in(script);
     std::optional<sim::Playback> playback = sim::Playback::Read(in, error);

@@ -19,7 +19,7 @@ namespace {
 class RecordedWindow final : public Platform {
 public:
     explicit RecordedWindow(std::time_t start = 0) : recorder(script, expected, "1.0.0", start), game(*this) {
-        game.Form_Load();
+        game.Start();
     }
 
     void Give(const Input& input) {

@@ -243,7 +243,7 @@ TEST_F(SessionTest, EveryHoldStopsTicksAndInputUntilTheLastIsLetGo) {
 
 TEST_F(SessionTest, GameOverShowsItsBoxThenEnds) {
     Game& game = session.game();
-    game.scene.lblMessage.Caption = "Lives: 1";
+    game.scene.livesLabel.Caption = "Lives: 1";
     // The small player walks into the Wumpet.
     game.scene.Tovik.Left = game.scene.Wumpet.Left - game.scene.Tovik.Width + 10;
     game.scene.Tovik.Top = game.scene.Wumpet.Top + game.scene.Wumpet.Height - game.scene.Tovik.Height;
@@ -260,7 +260,7 @@ TEST_F(SessionTest, GameOverShowsItsBoxThenEnds) {
 
     session.NewGame();
     EXPECT_FALSE(session.Ended());
-    EXPECT_EQ(session.game().scene.lblMessage.Caption, "Lives: 3");
+    EXPECT_EQ(session.game().scene.livesLabel.Caption, "Lives: 3");
     EXPECT_EQ(session.Advance(2 * kSecond), 1);
     EXPECT_EQ(XSpeed(), 0) << "a key held through the end plays again only when pressed again";
     session.KeyDown(kKeyRight);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
     hopwick::test::RecordingPlatform platform;
     hopwick::Game game(platform);
-    game.Form_Load();
+    game.Start();
     auto& tovik = game.scene.Tovik;
     tovik.Left = -1'000'000;  // nothing stands there, not even parked objects
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     for (long long tick = 1; tick <= totalTicks; ++tick) {
         // Under the level from its left edge to just short of the level end.
         if (tick > kFarBelow) tovik.Left = static_cast<float>((tick * 70) % 21000 - 2000);
-        game.Timer1_Timer();
+        game.Tick();
 
         if (game.YSpeed < lastYSpeed) return Fail(tick, "YSpeed fell to " + std::to_string(game.YSpeed));
         if (tovik.Top < lastTop) return Fail(tick, "the player rose");

@@ -57,9 +57,9 @@ static_assert(std::is_same_v<decltype(Game::XSpeed), std::int16_t> &&
 std::string CheckInvariants(const Game& game) {
     const auto& s = game.scene;
     if (!game.CurrentPlayerForm()) return "the player's form is none of the three";
-    if (game.LivesLeft() < 0) return "lives caption " + s.lblMessage.Caption;
+    if (game.LivesLeft() < 0) return "lives caption " + s.livesLabel.Caption;
     if (game.CurrentLevel() == hopwick::kNoLevel) return "level caption " + game.Form1.Caption;
-    if (!IsPlainDecimal(s.lblScore.Caption)) return "score caption " + s.lblScore.Caption;
+    if (!IsPlainDecimal(s.scoreLabel.Caption)) return "score caption " + s.scoreLabel.Caption;
     for (const SceneObject* object : s.DrawOrder()) {
         for (float value : {object->Left, object->Top, object->Width, object->Height}) {
             if (!std::isfinite(value)) return std::string(object->Name) + " has a coordinate that is not finite";
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
     hopwick::test::RecordingPlatform platform;
     auto game = std::make_unique<Game>(platform);
-    game->Form_Load();
+    game->Start();
     Fingerprint fingerprint;
     long long ticks = 0, keyEvents = 0, menuCommands = 0, biggestBurst = 0, games = 1, exits = 0;
     long long levelChanges = 0, deaths = 0;
@@ -134,16 +134,16 @@ int main(int argc, char** argv) {
         if (burst > biggestBurst) biggestBurst = burst;
         for (long long i = 0; i < burst; ++i) {
             const int key = kKeys[random() % std::size(kKeys)];
-            if (chance(60)) game->Form_KeyDown(key);
-            else game->Form_KeyUp(key);
+            if (chance(60)) game->KeyDown(key);
+            else game->KeyUp(key);
             ++keyEvents;
         }
         // The menu commands, rarely: the boxes change nothing, Exit ends the game.
         if (random() % 5000 == 0) {
             const auto pick = random() % 3;
-            if (pick == 0) game->mnuHTP_Click();
-            else if (pick == 1) game->mnuAbout_Click();
-            else game->mnuExit_Click(), ++exits;
+            if (pick == 0) game->ShowHowToPlay();
+            else if (pick == 1) game->ShowAbout();
+            else game->Exit(), ++exits;
             ++menuCommands;
         }
         // Random keys rarely finish a level; carry the player to the right
@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
         if (!game->Ended()) {
             const int livesBefore = game->LivesLeft();
             const int levelBefore = game->CurrentLevel();
-            const double scoreBefore = std::strtod(game->scene.lblScore.Caption.c_str(), nullptr);
-            game->Timer1_Timer();
+            const double scoreBefore = std::strtod(game->scene.scoreLabel.Caption.c_str(), nullptr);
+            game->Tick();
             ++ticks;
 
             if (const std::string fault = CheckInvariants(*game); !fault.empty()) {
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
             const char* wrong = nullptr;
             if (lives > livesBefore || lives < livesBefore - 1) wrong = "the lives jumped";
             else if (level < levelBefore || level > levelBefore + 1) wrong = "the level jumped";
-            else if (std::strtod(game->scene.lblScore.Caption.c_str(), nullptr) < scoreBefore) wrong = "the score fell";
+            else if (std::strtod(game->scene.scoreLabel.Caption.c_str(), nullptr) < scoreBefore) wrong = "the score fell";
             else if (lives == 0 && !game->Ended()) wrong = "no lives left but the game goes on";
             if (wrong != nullptr) {
                 std::fprintf(stderr, "soak: tick %lld (seed %u): %s\n", ticks, seed, wrong);
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
             // The program ended: start it again, as a player would.
             fingerprint.Add(*game);
             game = std::make_unique<Game>(platform);
-            game->Form_Load();
+            game->Start();
             ++games;
             ++reached[1];
         }

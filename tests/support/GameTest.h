@@ -29,14 +29,14 @@ inline constexpr OleColor kYellow = 0x0000FFFF;
 inline constexpr OleColor kUsedYellow = 0x0000C0C0;
 inline constexpr OleColor kGrey = 0x00808080;
 
-// A game as the program starts it, Form_Load run, on a recording platform:
+// A game as the program starts it, Start run, on a recording platform:
 // `game` and `platform`. They are inherited rather than held by reference,
 // as GCC 12's sanitizer misreads a call through a pointer to a member
 // function on a reference member.
 class GameTest : public ::testing::Test, protected RecordedGame {
 protected:
     void Ticks(int count) {
-        for (int i = 0; i < count; ++i) game.Timer1_Timer();
+        for (int i = 0; i < count; ++i) game.Tick();
     }
     void EnterLevel(int level) { test::EnterLevel(game, level); }
     // Puts the player at (left, top) in its current size.
@@ -47,8 +47,8 @@ protected:
     // Puts the enemies, the boss and its volley out of reach of everything in play.
     void ParkOpponents() {
         float top = 20000;
-        for (SceneObject* o : {&scene.Wumpet, &scene.Zorbin, &scene.Boss, &scene.BossAttack[0], &scene.BossAttack[1],
-                               &scene.BossAttack[2]}) {
+        for (SceneObject* o : {&scene.Wumpet, &scene.Zorbin, &scene.Boss, &scene.bossVolley[0], &scene.bossVolley[1],
+                               &scene.bossVolley[2]}) {
             o->Left = 0;
             o->Top = top;
             top += 2000;

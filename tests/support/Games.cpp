@@ -8,12 +8,12 @@ void EnterLevel(Game& game, int level) {
 
 RecordedGame::RecordedGame(int level) {
     platform.watched = &game;
-    game.Form_Load();
+    game.Start();
     EnterLevel(game, level);
 }
 
 void LoseOnTheNextTick(Game& game) {
-    game.scene.lblMessage.Caption = "Lives: 1";
+    game.scene.livesLabel.Caption = "Lives: 1";
     game.scene.Tovik.Left = 4000;
     game.scene.Tovik.Top = 5600;
 }

@@ -9,7 +9,7 @@
 namespace hopwick::test {
 
 // Sets up levels 2 to `level` in order, as play enters them, so that each
-// level finds what the earlier ones left. The game has run Form_Load.
+// level finds what the earlier ones left. The game has run Start.
 void EnterLevel(Game& game, int level);
 
 // A game as the program starts it, on a recording platform that watches it,

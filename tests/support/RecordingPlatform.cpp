@@ -12,7 +12,7 @@ std::string BoxEvent(std::string_view title) { return "box " + std::string(title
 
 void RecordingPlatform::ShowMessage(std::string_view title, std::string_view text) {
     std::string event = BoxEvent(title) + std::string(text);
-    if (watched != nullptr) event += " | " + watched->scene.lblMessage.Caption;
+    if (watched != nullptr) event += " | " + watched->scene.livesLabel.Caption;
     events.push_back(std::move(event));
 }
 

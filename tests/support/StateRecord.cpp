@@ -64,7 +64,7 @@ void Scramble(Game& game, bool visible) {
         o->BackColor = static_cast<OleColor>(0x20000 + k);
         ++k;
     }
-    game.scene.lblScore.Caption = "4321";
+    game.scene.scoreLabel.Caption = "4321";
     game.Form1.BackColor = 0x00ABCDEF;
     game.Form1.Width = 15000;
     game.XSpeed = 50;

@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PictureFile,
                                            PictureCase{PictureId::Wumpet, 263, 314},
                                            PictureCase{PictureId::Zorbin, 237, 378},
                                            PictureCase{PictureId::Boss, 227, 235},
-                                           PictureCase{PictureId::imgMushroom, 948, 934},
-                                           PictureCase{PictureId::imgFF, 268, 281}),
+                                           PictureCase{PictureId::mushroom, 948, 934},
+                                           PictureCase{PictureId::fireFlower, 268, 281}),
                          [](const auto& param) { return std::string(PictureName(param.param.id)); });
 
 QImage Pixels(PictureId id) { return QImage(PictureResource(id)).convertToFormat(QImage::Format_ARGB32); }
@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PictureSources,
                                            ShownCase{PictureId::Wumpet, {33, 33}},
                                            ShownCase{PictureId::Zorbin, {33, 50}},
                                            ShownCase{PictureId::Boss, {81, 73}},
-                                           ShownCase{PictureId::imgMushroom, {33, 33}},
-                                           ShownCase{PictureId::imgFF, {33, 33}}),
+                                           ShownCase{PictureId::mushroom, {33, 33}},
+                                           ShownCase{PictureId::fireFlower, {33, 33}}),
                          [](const auto& param) { return std::string(PictureName(param.param.id)); });
 
 TEST(PictureSource, NoPictureHasNoSource) { EXPECT_TRUE(PictureSource(PictureId::None, {10, 10}).isEmpty()); }

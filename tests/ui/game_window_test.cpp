@@ -523,10 +523,10 @@ TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
     EXPECT_EQ(grab(), render());
 
     // A later moment of play: moved, facing left, a used block, a new score.
-    for (int i = 0; i < 40; ++i) game.Timer1_Timer();
+    for (int i = 0; i < 40; ++i) game.Tick();
     QTest::keyPress(&form, Qt::Key_Left);
-    game.scene.lblQ[1].Visible = false;
-    game.scene.lblScore.Caption = "1200";
+    game.scene.questionFaces[1].Visible = false;
+    game.scene.scoreLabel.Caption = "1200";
     EXPECT_EQ(grab(), render());
 }
 

@@ -21,16 +21,16 @@ struct Change {
 TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
     const Change changes[] = {
         {"score caption", [](Game& g) { g.AddScore(150); }},
-        {"lives caption", [](Game& g) { g.scene.lblMessage.Caption = "Lives: 2"; }},
-        {"caption emptied", [](Game& g) { g.scene.lblScores.Caption.clear(); }},
-        {"label back colour", [](Game& g) { g.scene.lblScore.BackColor = 0x00808080; }},
-        {"label wider", [](Game& g) { g.scene.lblMessage.Width += 300; }},
-        {"label moved, same size", [](Game& g) { g.scene.lblQ[0].Left = 3000, g.scene.lblQ[0].Top = 1500; }},
-        {"question face hidden", [](Game& g) { g.scene.lblQ[1].Visible = false; }},
-        {"border dropped", [](Game& g) { g.scene.lblQ[0].Border = false; }},
-        {"brick moved", [](Game& g) { g.scene.shpBlock[0].Left += 300; }},
-        {"brick colour", [](Game& g) { g.scene.shpBlock[0].FillColor = 0x00808080; }},
-        {"brick's outline dropped", [](Game& g) { g.scene.shpBlock[1].Outline = false; }},
+        {"lives caption", [](Game& g) { g.scene.livesLabel.Caption = "Lives: 2"; }},
+        {"caption emptied", [](Game& g) { g.scene.scoreTitle.Caption.clear(); }},
+        {"label back colour", [](Game& g) { g.scene.scoreLabel.BackColor = 0x00808080; }},
+        {"label wider", [](Game& g) { g.scene.livesLabel.Width += 300; }},
+        {"label moved, same size", [](Game& g) { g.scene.questionFaces[0].Left = 3000, g.scene.questionFaces[0].Top = 1500; }},
+        {"question face hidden", [](Game& g) { g.scene.questionFaces[1].Visible = false; }},
+        {"border dropped", [](Game& g) { g.scene.questionFaces[0].Border = false; }},
+        {"brick moved", [](Game& g) { g.scene.bricks[0].Left += 300; }},
+        {"brick colour", [](Game& g) { g.scene.bricks[0].FillColor = 0x00808080; }},
+        {"brick's outline dropped", [](Game& g) { g.scene.bricks[1].Outline = false; }},
         {"fireball colour", [](Game& g) {
              g.scene.Fireball.Visible = true;
              g.scene.Fireball.Left = 3000;
@@ -42,7 +42,7 @@ TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
 
     test::RecordingPlatform platform;
     Game game(platform);
-    game.Form_Load();
+    game.Start();
     ScenePainter kept;
     kept.Render(game);
     for (const Change& change : changes) {
@@ -59,7 +59,7 @@ TEST(PainterKeepsNothingStale, EachChangeShowsAsInAFreshPainter) {
 
     // One painter may paint different games in turn.
     Game other(platform);
-    other.Form_Load();
+    other.Start();
     EXPECT_EQ(kept.Render(other), ScenePainter().Render(other));
 }
 

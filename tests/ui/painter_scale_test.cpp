@@ -20,7 +20,7 @@ const QColor kBrown(0x80, 0x40, 0x00);
 
 class PainterScaled : public ::testing::Test {
 protected:
-    PainterScaled() { game.Form_Load(); }
+    PainterScaled() { game.Start(); }
 
     // The share of a device rectangle's 2 x 2 blocks that are not one colour:
     // none in a frame painted at 1x and doubled.
@@ -55,7 +55,7 @@ TEST_F(PainterScaled, AtTwiceTheSizeTextAndPicturesHaveDetailOfTheirOwn) {
         const PixelBox box = DeviceBox(ViewAtScale(kSurfaceWidth, 2), PixelRect(object));
         return QRect(box.x, box.y, box.width, box.height);
     };
-    const QRect lives = onDevice(game.scene.lblMessage);
+    const QRect lives = onDevice(game.scene.livesLabel);
     for (const QRect& area : {onDevice(game.scene.Tovik), lives.adjusted(0, 0, -lives.width() / 2, 0)}) {
         EXPECT_GT(Detail(twice, area), 0.1) << area.x() << "," << area.y();
     }
@@ -85,7 +85,7 @@ TEST_F(PainterScaled, AtTwiceTheSizeTextAndPicturesHaveDetailOfTheirOwn) {
 }
 
 TEST_F(PainterScaled, OutlinesLieOnTheEdgeOfTheirFillAtAnyScale) {
-    SceneObject& brick = game.scene.shpBlock[0];
+    SceneObject& brick = game.scene.bricks[0];
     brick.Left = 6015;  // pixel 401: odd, so half scales land between pixels
     brick.Top = 1515;
     for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
@@ -118,7 +118,7 @@ TEST_F(PainterScaled, NothingIsDrawnOutsideTheView) {
     // The narrow last level, with objects reaching past the view's right
     // and bottom edges and a label cut by the right edge.
     game.LoadLevel4();
-    game.scene.lblScore.Left = 11000;
+    game.scene.scoreLabel.Left = 11000;
     Frame frame;
     ComposeFrame(game, frame);
     const QColor outside(255, 0, 255);

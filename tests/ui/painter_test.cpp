@@ -33,7 +33,7 @@ constexpr int kSkyY = 100;
 
 class Painter : public ::testing::Test {
 protected:
-    Painter() { game.Form_Load(); }
+    Painter() { game.Start(); }
 
     QColor At(int x, int y) { return QColor(painter.Render(game).pixel(x, y)); }
 
@@ -78,7 +78,7 @@ TEST(PainterOrder, AnObjectEarlierInDrawOrderCoversALaterOne) {
     for (const Case& c : cases) {
         test::RecordingPlatform platform;
         Game game(platform);
-        game.Form_Load();
+        game.Start();
         for (SceneObject* object : {test::FindObject(game.scene, c.upper, c.upperIndex), test::FindObject(game.scene, c.lower, c.lowerIndex)}) {
             ASSERT_NE(object, nullptr);
             object->Left = kSkyLeft;
@@ -89,9 +89,9 @@ TEST(PainterOrder, AnObjectEarlierInDrawOrderCoversALaterOne) {
 }
 
 TEST_F(Painter, AHiddenObjectIsNotDrawn) {
-    PutInSky(game.scene.shpBlock[0]);
+    PutInSky(game.scene.bricks[0]);
     EXPECT_EQ(At(kSkyX + 5, kSkyY + 5), kBrown);
-    game.scene.shpBlock[0].Visible = false;
+    game.scene.bricks[0].Visible = false;
     EXPECT_EQ(At(kSkyX + 5, kSkyY + 5), kSky);
 }
 
@@ -108,10 +108,10 @@ TEST_F(Painter, APictureLeavesItsTransparentPixelsUnpainted) {
 }
 
 TEST_F(Painter, ALabelFillsItsBackColourAndDrawsItsBorder) {
-    game.scene.lblMessage.BackColor = 0x00808080;
-    // lblMessage spans pixels 8..120 across; "Lives: 3" ends well before.
+    game.scene.livesLabel.BackColor = 0x00808080;
+    // livesLabel spans pixels 8..120 across; "Lives: 3" ends well before.
     EXPECT_EQ(At(118, 12), kGrey);
-    // lblQ(1) sits at pixel (744, 232), 49 x 25, with a thin black border.
+    // questionFaces(1) sits at pixel (744, 232), 49 x 25, with a thin black border.
     EXPECT_EQ(At(744, 244), QColor(Qt::black));
     EXPECT_EQ(At(746, 234), kYellow);
     // Its caption is drawn in the middle.
@@ -129,9 +129,9 @@ struct TopLabel {
     int spare;
 };
 constexpr TopLabel kTopLabels[] = {
-    {&Scene::lblScore, "888888", 4},
-    {&Scene::lblScores, "Score:", 1},
-    {&Scene::lblMessage, "Lives: 3", 1},
+    {&Scene::scoreLabel, "888888", 4},
+    {&Scene::scoreTitle, "Score:", 1},
+    {&Scene::livesLabel, "Lives: 3", 1},
 };
 
 // The text operation that draws `caption` in a frame of `game`.
@@ -198,7 +198,7 @@ TEST_F(Painter, AnOvalFillsTheEllipseInsideItsRectangle) {
 }
 
 TEST_F(Painter, ObjectsFarBeyondTheSurfaceAreDrawnWithoutTrouble) {
-    SceneObject& brick = game.scene.shpBlock[0];
+    SceneObject& brick = game.scene.bricks[0];
     PutInSky(brick);
     brick.Left = -1e9f;
     brick.Width = 3e9f;

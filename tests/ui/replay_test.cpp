@@ -38,7 +38,7 @@ sim::Playback ReadPlayback(const std::string& script) {
 std::string SimulatorsFinalDump(const std::string& script) {
     test::RecordingPlatform platform;
     Game game(platform);
-    game.Form_Load();
+    game.Start();
     float windowTop = 0;
     sim::Playback playback = ReadPlayback(script);
     while (!game.Ended()) {

@@ -185,9 +185,9 @@ TEST(RobustKeys, ABurstBetweenTwoTicksChangesOnlyWhatTheKeyHandlersChange) {
             // of a key the game saw go down lets go.
             if (press) {
                 held.insert(code);
-                expected.Form_KeyDown(code);
+                expected.KeyDown(code);
             } else if (!autoRepeat && held.erase(code) > 0) {
-                expected.Form_KeyUp(code);
+                expected.KeyUp(code);
             }
         }
         ASSERT_EQ(KeyState(game), KeyState(expected)) << "event " << i;
@@ -246,10 +246,10 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
     // Long enough for two wraps wherever the first one comes.
     const int ticks = 185 * 2 + static_cast<int>((top > -405 ? 0 : -top) / 30) + 2;
     for (int i = 1; i <= ticks; ++i) {
-        game.Timer1_Timer();
-        expected.Timer1_Timer();
-        ASSERT_EQ(game.scene.MovingBlock[1].Top, LiftTopAfter(i, top)) << "tick " << i;
-        ASSERT_EQ(game.scene.MovingBlock[3].Top, game.scene.MovingBlock[1].Top) << "tick " << i;
+        game.Tick();
+        expected.Tick();
+        ASSERT_EQ(game.scene.lifts[1].Top, LiftTopAfter(i, top)) << "tick " << i;
+        ASSERT_EQ(game.scene.lifts[3].Top, game.scene.lifts[1].Top) << "tick " << i;
     }
     EXPECT_EQ(Record(game), Record(expected));
     EXPECT_EQ(game.Form1.Caption, "Level 1-2");
@@ -283,7 +283,7 @@ TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
         test::CopyState(form.game(), expected);
         const std::uint64_t start = form.tickCount();
         ASSERT_TRUE(WaitFor([&] { return form.tickCount() >= start + 40; }));
-        for (std::uint64_t i = start; i < form.tickCount(); ++i) expected.Timer1_Timer();
+        for (std::uint64_t i = start; i < form.tickCount(); ++i) expected.Tick();
         EXPECT_EQ(Record(form.game()), Record(expected)) << "window top " << y;
     }
 }

@@ -63,7 +63,7 @@ private:
             stage_ = Stage::RunIntoWumpet;
             break;
         case Stage::RunIntoWumpet:
-            if (game.scene.lblMessage.Caption == "Lives: 2") stage_ = Stage::JumpWumpet;
+            if (game.scene.livesLabel.Caption == "Lives: 2") stage_ = Stage::JumpWumpet;
             break;
         case Stage::JumpWumpet: {
             // From this far off, a running jump clears it.
@@ -144,7 +144,7 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
         Player player(window);
         ASSERT_TRUE(WaitFor([&] { return player.stage() == Player::Stage::InLevel2; }, 60000))
             << "stuck at stage " << static_cast<int>(player.stage()) << ", "
-            << window.game().scene.lblMessage.Caption;
+            << window.game().scene.livesLabel.Caption;
 
         // The lifts of level 1-2 follow the window's place on the screen.
         const float top = window.WindowTop();

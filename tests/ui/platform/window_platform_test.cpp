@@ -78,8 +78,15 @@ TEST(WindowOnPlatform, LeavingFullscreenInLevelFourNarrowsTheWindow) {
     ASSERT_TRUE(WaitFor([&] { return form.visibleWidth() == 11610 / 15; }, 3000)) << form.visibleWidth();
     QTest::keyClick(&form, Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return !form.isFullScreen(); }, 3000));
-    EXPECT_TRUE(WaitFor([&] { return form.surface()->width() == 11610 / 15 - sides; }, 3000))
-        << form.surface()->width() << " with frame sides " << sides;
+    // The level's width at whatever scale the window came back at: no bars
+    // beside the view.
+    const auto fitsTheLevel = [&] {
+        const QWidget* surface = form.surface();
+        const double levelWidth = (11610 / 15 - sides) * surface->height() / double(kSurfaceHeight);
+        return surface->width() < kSurfaceWidth && std::abs(surface->width() - levelWidth) <= 2;
+    };
+    EXPECT_TRUE(WaitFor(fitsTheLevel, 3000)) << form.surface()->width() << "x" << form.surface()->height()
+                                              << " with frame sides " << sides;
     ExpectStillPlaying(form);
 }
 
