@@ -232,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t hw_sound_end_cues() { return hopwick::PageSou
 EMSCRIPTEN_KEEPALIVE int hw_sound_held() { return ThePage().sound().held() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int hw_sound_games() { return ThePage().sound().games(); }
 // The samples of sound `index` (the effects by cue, then the tunes), mono
-// 16-bit at 48 kHz; the first call renders them all.
+// 16-bit at 48 kHz; the first call for one renders it.
 EMSCRIPTEN_KEEPALIVE int hw_sound_count() { return hopwick::PageSound::kSoundCount; }
 EMSCRIPTEN_KEEPALIVE const std::int16_t* hw_sound_samples(int index) { return ThePage().sound().Sound(index).data(); }
 EMSCRIPTEN_KEEPALIVE int hw_sound_length(int index) {

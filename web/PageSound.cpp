@@ -31,13 +31,15 @@ std::uint32_t PageSound::TakeCues() {
 }
 
 const audio::Samples& PageSound::Sound(int index) {
-    bank_.RenderAll();
     static const audio::Samples kNone;
     if (index < 0 || index >= kSoundCount) return kNone;
-    const int tune = index - kTuneSamples;
-    const audio::Samples* samples = tune < 0 ? bank_.Effect(static_cast<audio::Cue>(index))
-                                             : bank_.Music(static_cast<audio::Tune>(tune));
-    return samples != nullptr ? *samples : kNone;
+    std::optional<audio::Samples>& sound = sounds_[static_cast<std::size_t>(index)];
+    if (!sound) {
+        const int tune = index - kTuneSamples;
+        sound = tune < 0 ? audio::Render(audio::SoundOf(static_cast<audio::Cue>(index)))
+                         : audio::RenderScore(audio::ScoreOf(static_cast<audio::Tune>(tune)));
+    }
+    return *sound;
 }
 
 }  // namespace hopwick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -27,7 +28,8 @@ public:
     int games() const { return games_; }
 
     // The samples of effect i (an audio::Cue) or, after the effects, of tune
-    // i, rendered once on the first call: not on the way to the first frame.
+    // i, rendered on the first call for it: the page renders them one at a
+    // time when the browser is idle, after the first frame.
     const audio::Samples& Sound(int index);
     static constexpr int kTuneSamples = static_cast<int>(audio::kCueCount);
     static constexpr int kSoundCount = kTuneSamples + static_cast<int>(audio::kTuneCount);
@@ -41,7 +43,7 @@ private:
     bool held_ = false;
     bool over_ = false;
     int games_ = 0;
-    audio::SoundBank bank_;
+    std::array<std::optional<audio::Samples>, kSoundCount> sounds_;
 };
 
 }  // namespace hopwick

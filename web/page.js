@@ -533,8 +533,8 @@
   }
 
   // The game's sound through Web Audio: the module renders the samples
-  // (in idle time after the first frame, or at the first input if that comes
-  // sooner) and says what each step cued; the browser mixes the buffers.
+  // (in idle time after the first frame, or at the first input what is left)
+  // and says what each step cued; the browser mixes the buffers.
   // Browsers allow a context only after an input, so it is made at the
   // first key, touch or click, in time for that input's own sound. While
   // the game is held the context is suspended, so the music and the effects
@@ -549,7 +549,7 @@
       this.endCues = module._hw_sound_end_cues();
       this.games = module._hw_sound_games();
       this.context = null;
-      this.buffers = null;
+      this.buffers = [];  // by sound, as they are made
       this.playing = new Set();  // the effects' sources
       this.music = null;
       this.tune = -1;
@@ -559,26 +559,33 @@
       this.noteTimer = 0;
     }
 
+    // One sound an idle moment, so that no frame waits long for them.
     prepare() {
-      const idle = window.requestIdleCallback || ((run) => setTimeout(run, 500));
-      idle(() => this.samples());
+      const idle = window.requestIdleCallback || ((run) => setTimeout(run, 100));
+      const next = () => {
+        if (this.buffers.length === this.module._hw_sound_count()) return;
+        this.buffers.push(this.buffer(this.buffers.length));
+        idle(next);
+      };
+      idle(next);
     }
 
-    // The samples as buffers, made once. Rendering may grow the module's
-    // memory, so every length is had before the first view.
+    // All the sounds' buffers, the ones left made now.
     samples() {
-      if (this.buffers) return this.buffers;
-      const module = this.module;
-      const lengths = Array.from({ length: module._hw_sound_count() }, (_, i) => module._hw_sound_length(i));
-      this.buffers = lengths.map((length, i) => {
-        const buffer = new AudioBuffer({ length: Math.max(length, 1), numberOfChannels: 1, sampleRate: SOUND_RATE });
-        const at = module._hw_sound_samples(i) >> 1;
-        const samples = module.HEAP16.subarray(at, at + length);
-        const out = buffer.getChannelData(0);
-        for (let j = 0; j < length; ++j) out[j] = samples[j] / 32768;
-        return buffer;
-      });
+      while (this.buffers.length < this.module._hw_sound_count()) this.buffers.push(this.buffer(this.buffers.length));
       return this.buffers;
+    }
+
+    // Rendering may grow the module's memory, so the view is had after it.
+    buffer(index) {
+      const module = this.module;
+      const length = module._hw_sound_length(index);
+      const at = module._hw_sound_samples(index) >> 1;
+      const samples = module.HEAP16.subarray(at, at + length);
+      const buffer = new AudioBuffer({ length: Math.max(length, 1), numberOfChannels: 1, sampleRate: SOUND_RATE });
+      const out = buffer.getChannelData(0);
+      for (let i = 0; i < length; ++i) out[i] = samples[i] / 32768;
+      return buffer;
     }
 
     // Any key, touch or click: the first makes the context; a later one
