@@ -635,10 +635,18 @@
         this.games = games;
         return;
       }
-      if (games !== this.games || (cues & this.endCues) !== 0) this.silence();
-      if (games !== this.games) this.ending = false;
-      this.games = games;
-      this.ending = this.ending || (cues & this.endCues) !== 0;
+      if (games !== this.games) {
+        this.games = games;
+        this.ending = false;
+        this.silence();
+      }
+      // The end jingle alone: what else its step cued waits under the box
+      // on the desktop, for ever.
+      const ends = cues & this.endCues;
+      if (ends) {
+        this.ending = true;
+        this.silence();
+      }
       const held = module._hw_sound_held() === 1 && !this.ending;
       if (held !== this.held) {
         this.held = held;
@@ -646,8 +654,9 @@
         else this.context.resume();
       }
       this.playTune(module._hw_sound_tune());
-      for (let cue = 0; cues >>> cue !== 0; ++cue) {
-        if (cues & (1 << cue)) this.start(this.buffers[cue], this.effectsGain, this.playing);
+      const heard = ends || cues;
+      for (let cue = 0; heard >>> cue !== 0; ++cue) {
+        if (heard & (1 << cue)) this.start(this.buffers[cue], this.effectsGain, this.playing);
       }
     }
 
