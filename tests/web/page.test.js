@@ -386,9 +386,10 @@ describe('the page', () => {
     await close(page);
   });
 
-  it('times the winning replay to the tick, with its splits beside the time', async () => {
+  it('times the winning replay to the tick, with its splits beside the time; it ends on the win\'s jingle', async () => {
     const files = { '/replays/win.sim': fs.readFileSync(path.join(__dirname, '../sim/scenarios/replay_win.sim'), 'utf8') };
-    const page = await open({ query: '?replay=/replays/win.sim', files });
+    const page = await open({ query: '?replay=/replays/win.sim', files, init: recordAudio });
+    await page.keyboard.press('KeyX');  // not a game key: it only lets the page sound
     const shown = () => page.evaluate(() => ({
       time: document.getElementById('runTime').textContent,
       split: document.getElementById('runSplit').textContent,
@@ -399,6 +400,13 @@ describe('the page', () => {
     await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 60000 });
     // As hopwick-sim --verify times it: 2368 ticks.
     assert.deepEqual(await shown(), { time: '0:37.00', split: 'Win 0:37.00 ' });
+    // The jingle last, through the end box, with the castle's tune stopped.
+    const { log, lengths, sound } = await page.evaluate(() =>
+      ({ log: window.audioLog, lengths: window.hopwick.soundLengths(), sound: window.hopwick.sound() }));
+    assert.deepEqual(log.starts.filter((start) => start.loop).map((start) => start.length),
+      [lengths[17], lengths[18]], 'each tune once, outdoors then in the castle');
+    assert.equal(log.starts.at(-1).length, lengths[15], 'the game-won jingle');
+    assert.deepEqual([sound.state, sound.tune], ['running', -1]);
     await close(page);
   });
 
