@@ -220,6 +220,26 @@ EMSCRIPTEN_KEEPALIVE const char* hw_game_result() {
 }
 EMSCRIPTEN_KEEPALIVE int hw_ended() { return TheSession().Ended() ? 1 : 0; }
 
+// Sound. The page takes, after each advance and each input, the cues since
+// it last asked (bit i for audio::Cue i), the tune to play (-1 for none, else
+// the index of its samples below), whether the game is held, and which game this is.
+EMSCRIPTEN_KEEPALIVE std::uint32_t hw_sound_cues() { return ThePage().sound().TakeCues(); }
+EMSCRIPTEN_KEEPALIVE int hw_sound_tune() {
+    const auto tune = ThePage().sound().tune();
+    return tune ? hopwick::PageSound::kTuneSamples + static_cast<int>(*tune) : -1;
+}
+// The cues of the jingles that end the game, which play through its box.
+EMSCRIPTEN_KEEPALIVE std::uint32_t hw_sound_end_cues() { return hopwick::PageSound::kEndCues; }
+EMSCRIPTEN_KEEPALIVE int hw_sound_held() { return ThePage().sound().held() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_sound_games() { return ThePage().sound().games(); }
+// The samples of sound `index` (the effects by cue, then the tunes), mono
+// 16-bit at 48 kHz; the first call for one renders it.
+EMSCRIPTEN_KEEPALIVE int hw_sound_count() { return hopwick::PageSound::kSoundCount; }
+EMSCRIPTEN_KEEPALIVE const std::int16_t* hw_sound_samples(int index) { return ThePage().sound().Sound(index).data(); }
+EMSCRIPTEN_KEEPALIVE int hw_sound_length(int index) {
+    return static_cast<int>(ThePage().sound().Sound(index).size());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* hw_caption() { return TheSession().game().Form1.Caption.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* hw_label_font_family() { return LabelFontFamily().c_str(); }
 // The picture's name, which is its file's name without ".gif".

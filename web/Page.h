@@ -8,6 +8,7 @@
 #include "session/RunTimer.h"
 #include "session/Session.h"
 #include "session/Settings.h"
+#include "web/PageSound.h"
 #include "web/PageStore.h"
 
 // The game as the web page runs it: the page's script owns the canvas, the
@@ -25,12 +26,14 @@ public:
         session_.AddFeature(timer_);
         session_.AddFeature(keeper_);
         session_.AddFeature(ghost_);
+        session_.AddFeature(sound_);
         keeper_.FeedGhost(ghost_);
     }
     Session& session() { return session_; }
     const RunTimer& timer() const { return timer_; }
     RecordKeeper& records() { return keeper_; }
     Ghost& ghost() { return ghost_; }
+    PageSound& sound() { return sound_; }
     // The records in the browser's storage: the script puts in what it has,
     // then loads them.
     PageStore& store() { return store_; }
@@ -85,6 +88,7 @@ private:
     RunTimer timer_;
     RecordKeeper keeper_{session_, timer_};
     Ghost ghost_{session_};
+    PageSound sound_;
     PageStore store_;
 };
 

@@ -58,11 +58,12 @@ after(async () => {
 
 // Opens the page and waits for its first ticks, or its first box. Every console error, page
 // error and failed request is collected; each test ends by asserting none.
-// `query` goes after the page's address; `files` are served beside the page
+// `query` goes after the page's address; `init` runs in the page before
+// its own scripts; `files` are served beside the page
 // (path to text).
 // Each page has a browser context of its own, so that no page meets the
 // service worker or the cache that another left.
-async function open({ viewport = { width: 1272, height: 500 }, gamepads = false, query = '', files = {} } = {}) {
+async function open({ viewport = { width: 1272, height: 500 }, gamepads = false, query = '', files = {}, init = null } = {}) {
   const page = await (await browser.createBrowserContext()).newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -74,6 +75,7 @@ async function open({ viewport = { width: 1272, height: 500 }, gamepads = false,
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
   await page.setViewport(viewport);
+  if (init) await page.evaluateOnNewDocument(init);
   if (gamepads) {
     // A pad the test holds: window.testPad.buttons[i] and .axes[0].
     await page.evaluateOnNewDocument(() => {
@@ -384,9 +386,10 @@ describe('the page', () => {
     await close(page);
   });
 
-  it('times the winning replay to the tick, with its splits beside the time', async () => {
+  it('times the winning replay to the tick, with its splits beside the time; it ends on the win\'s jingle', async () => {
     const files = { '/replays/win.sim': fs.readFileSync(path.join(__dirname, '../sim/scenarios/replay_win.sim'), 'utf8') };
-    const page = await open({ query: '?replay=/replays/win.sim', files });
+    const page = await open({ query: '?replay=/replays/win.sim', files, init: recordAudio });
+    await page.keyboard.press('KeyX');  // not a game key: it only lets the page sound
     const shown = () => page.evaluate(() => ({
       time: document.getElementById('runTime').textContent,
       split: document.getElementById('runSplit').textContent,
@@ -397,6 +400,13 @@ describe('the page', () => {
     await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 60000 });
     // As hopwick-sim --verify times it: 2368 ticks.
     assert.deepEqual(await shown(), { time: '0:37.00', split: 'Win 0:37.00 ' });
+    // The jingle last, through the end box, with the castle's tune stopped.
+    const { log, lengths, sound } = await page.evaluate(() =>
+      ({ log: window.audioLog, lengths: window.hopwick.soundLengths(), sound: window.hopwick.sound() }));
+    assert.deepEqual(log.starts.filter((start) => start.loop).map((start) => start.length),
+      [lengths[17], lengths[18]], 'each tune once, outdoors then in the castle');
+    assert.equal(log.starts.at(-1).length, lengths[15], 'the game-won jingle');
+    assert.deepEqual([sound.state, sound.tune], ['running', -1]);
     await close(page);
   });
 
@@ -852,6 +862,65 @@ describe('pause, a new game and the settings', () => {
     }
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('Score: 150'), { timeout: 5000 });
     assert.equal(await page.$eval('#status', (s) => `${s.getAttribute('role')} ${s.getAttribute('aria-live')}`), 'status polite');
+    await close(page);
+  });
+});
+
+// Counts the page's audio contexts and records each buffer it starts:
+// headless Chromium would allow a context at any time, so the page's own
+// code path is what is checked.
+function recordAudio() {
+  window.audioLog = { contexts: 0, starts: [] };
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      window.audioLog.contexts += 1;
+    }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.audioLog.starts.push({ length: this.buffer.length, loop: this.loop });
+    return start.apply(this, args);
+  };
+}
+
+describe('sound', () => {
+  it('makes no audio context before the first input, then plays its sound and the tune; M mutes', async () => {
+    const page = await open({ init: recordAudio });
+    await sleep(500);
+    assert.deepEqual(await page.evaluate(() => window.audioLog), { contexts: 0, starts: [] });
+
+    await page.keyboard.down('ArrowUp');
+    await page.waitForFunction(() => window.audioLog.starts.some((start) => !start.loop));
+    await page.keyboard.up('ArrowUp');
+    const { log, lengths, sound } = await page.evaluate(() =>
+      ({ log: window.audioLog, lengths: window.hopwick.soundLengths(), sound: window.hopwick.sound() }));
+    assert.equal(log.contexts, 1);
+    // The effects come first, by cue (the jump is the first), then the two tunes.
+    assert.deepEqual(log.starts.filter((start) => !start.loop).map((start) => start.length), [lengths[0]], 'the jump');
+    assert.deepEqual(log.starts.filter((start) => start.loop).map((start) => start.length), [lengths[17]], 'the outdoor tune');
+    assert.equal(sound.state, 'running');
+    assert.equal(sound.master, 1);
+
+    const note = () => page.evaluate(() => !document.getElementById('soundNote').hidden && document.getElementById('soundNote').textContent);
+    await page.keyboard.press('KeyM');
+    assert.equal((await page.evaluate(() => window.hopwick.sound())).master, 0);
+    assert.equal(await note(), 'Sound off');
+    await page.keyboard.press('KeyM');
+    assert.equal((await page.evaluate(() => window.hopwick.sound())).master, 1);
+    assert.equal(await note(), 'Sound on');
+    await page.waitForFunction(() => document.getElementById('soundNote').hidden);
+
+    // A pause or a menu holds the game, and the sound with it, until play goes on.
+    for (const [hold, release] of [[() => page.keyboard.press('KeyP'), () => page.keyboard.press('KeyP')],
+      [() => page.click('#mnuGame'), () => page.keyboard.press('Escape')]]) {
+      await hold();
+      await page.waitForFunction(() => window.hopwick.sound().state === 'suspended');
+      await release();
+      await page.waitForFunction(() => window.hopwick.sound().state === 'running');
+    }
+    assert.equal(await page.evaluate(() => window.audioLog.contexts), 1);
     await close(page);
   });
 });

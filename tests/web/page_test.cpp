@@ -3,6 +3,7 @@
 // and a replay that cannot be read. The session under it has tests of its
 // own; the page itself is tested in a browser (page.test.js).
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/Sounds.h"
 #include "script/Simulator.h"
 #include "web/Page.h"
 
@@ -104,6 +106,57 @@ TEST_F(PageTest, AReplayTooLargeToBeASessionIsRefusedWithABox) {
               "This file is 4.0 MB: the page plays replays of up to 4 MB (an hour's play records well under 1 MB).");
     session().CloseBox();
     EXPECT_EQ(session().tickCount(), 1u) << "the game as it was";
+}
+
+// The page's sound: each step's cues once, as the desktop's mixer gets them,
+// the tune for the level, the holds, and silence after the end jingle.
+constexpr std::uint32_t CueBit(audio::Cue cue) { return 1u << static_cast<unsigned>(cue); }
+
+TEST_F(PageTest, SoundGivesEachCueOnceWithTheTuneAndTheHolds) {
+    PageSound& sound = page.sound();
+    page.Advance(0);
+    EXPECT_EQ(sound.tune(), audio::Tune::Outdoor);
+    EXPECT_FALSE(sound.held());
+    sound.TakeCues();
+    session().KeyDown(kKeyUp);
+    page.Advance(kTickMs);
+    EXPECT_EQ(sound.TakeCues(), CueBit(audio::Cue::Jump));
+    EXPECT_EQ(sound.TakeCues(), 0u) << "taken once";
+    page.SetMenuOpen(true);
+    EXPECT_TRUE(sound.held());
+    page.SetMenuOpen(false);
+    EXPECT_FALSE(sound.held());
+}
+
+TEST_F(PageTest, SoundEndsWithTheJingleAndANewGameStartsItAgain) {
+    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);
+    std::ostringstream script;
+    script << file.rdbuf();
+    PageSound& sound = page.sound();
+    const int games = sound.games();
+    ASSERT_TRUE(page.PlayReplay(script.str()));
+    std::uint32_t heard = 0;
+    std::optional<audio::Tune> castle;
+    for (double ms = 0; !page.game().Ended() && ms < 600'000; ms += kTickMs) {
+        page.Advance(ms);
+        heard |= sound.TakeCues();
+        if (sound.tune() == audio::Tune::Castle) castle = sound.tune();
+    }
+    ASSERT_TRUE(page.game().Ended());
+    EXPECT_TRUE(heard & CueBit(audio::Cue::GameWon));
+    EXPECT_FALSE(heard & CueBit(audio::Cue::GameOver));
+    EXPECT_TRUE(castle) << "the dark levels' tune";
+    EXPECT_EQ(sound.tune(), std::nullopt) << "no music after the end";
+    session().NewGame();
+    EXPECT_EQ(sound.games(), games + 2) << "the replay's game and this one";
+    EXPECT_EQ(sound.tune(), audio::Tune::Outdoor);
+}
+
+TEST(PageSoundSamples, AreTheSoundBanksEffectsThenTunes) {
+    PageSound sound;
+    EXPECT_EQ(sound.Sound(0), audio::Render(audio::SoundOf(audio::Cue::Jump)));
+    EXPECT_EQ(sound.Sound(PageSound::kTuneSamples + 1), audio::RenderScore(audio::ScoreOf(audio::Tune::Castle)));
+    EXPECT_TRUE(sound.Sound(PageSound::kSoundCount).empty());
 }
 
 }  // namespace
