@@ -10,21 +10,13 @@
 #include <string>
 
 #include "script/Overloaded.h"
+#include "script/QuietPlatform.h"
 #include "script/Run.h"
 #include "script/Simulator.h"
 
 namespace hopwick::sim {
 
 namespace {
-
-// A window that shows nothing: boxes are answered at once.
-class QuietPlatform final : public Platform {
-public:
-    void ShowMessage(std::string_view /*title*/, std::string_view /*text*/) override {}
-    void EndProgram() override {}
-    float WindowTop() const override { return top; }
-    float top = 0;
-};
 
 // Thrown for a line that no player could have played.
 struct NotARun {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "script/QuietPlatform.h"
 #include "session/Playback.h"
 #include "session/Session.h"
 
@@ -39,14 +40,6 @@ public:
     void Composed(const Game& game, Frame& frame) override;
 
 private:
-    // Boxes of the ghost's game go nowhere.
-    class QuietPlatform final : public Platform {
-    public:
-        void ShowMessage(std::string_view /*title*/, std::string_view /*text*/) override {}
-        void EndProgram() override {}
-        float WindowTop() const override { return top; }
-        float top = 0;
-    };
 
     void Step();
     void StartIfNotBegun();
@@ -54,7 +47,8 @@ private:
     const Session& session_;
     std::optional<sim::Playback> run_;
     bool chosen_ = false;
-    QuietPlatform platform_;
+    // Boxes of the ghost's game go nowhere.
+    sim::QuietPlatform platform_;
     std::optional<Game> game_;
     std::optional<sim::Playback> playing_;
 };
