@@ -167,6 +167,7 @@ const std::vector<Field>& Fields() {
         all.push_back(Flag("lifts-follow-window", &Settings::liftsFollowWindow));
         all.push_back(Flag("start-fullscreen", &Settings::startFullScreen));
         all.push_back(Flag("show-timer", &Settings::showTimer));
+        all.push_back(Flag("ghost", &Settings::ghost));
         return all;
     }();
     return fields;
@@ -331,6 +332,7 @@ void ApplySettings(const Settings& settings, Session& session) {
     session.SetPauseOnFocusLoss(settings.pauseOnFocusLoss);
     session.SetSpeed(settings.speed);
     session.SetPadButtons(settings.pad);
+    session.SetGhostEnabled(settings.ghost);
 }
 
 }  // namespace hopwick

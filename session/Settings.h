@@ -47,6 +47,7 @@ struct Settings {
     bool liftsFollowWindow = false;
     bool startFullScreen = false;
     bool showTimer = true;
+    bool ghost = true;  // the fastest win's ghost races beside the game
 
     bool operator==(const Settings&) const = default;
 

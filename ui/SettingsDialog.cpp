@@ -191,6 +191,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(cons
         {QT_TR_NOOP("Lif&ts follow the window's place on the screen"), &Settings::liftsFollowWindow},
         {QT_TR_NOOP("Start i&n fullscreen"), &Settings::startFullScreen},
         {QT_TR_NOOP("Show t&he timer"), &Settings::showTimer},
+        {QT_TR_NOOP("Ra&ce the ghost of the fastest win"), &Settings::ghost},
         {QT_TR_NOOP("Touch buttons left-han&ded"), &Settings::leftHanded},
     };
     for (const auto& [text, member] : checks) {
