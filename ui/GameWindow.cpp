@@ -422,8 +422,8 @@ void GameWindow::AfterSession() {
 // The box at the front of the session's queue, one at a time and not
 // modal to the program: the game waits because the session holds it.
 void GameWindow::ShowBox() {
-    if (boxShown_ == session_.boxSerial()) return;
-    boxShown_ = session_.boxSerial();
+    if (shownBoxSerial_ == session_.boxSerial()) return;
+    shownBoxSerial_ = session_.boxSerial();
     if (box_ != nullptr) box_->close();  // the session closed it (Escape, a replay's time)
     const Session::Message* message = session_.Box();
     if (message == nullptr) return;
@@ -436,7 +436,7 @@ void GameWindow::ShowBox() {
     box->setEscapeButton(QMessageBox::Ok);
     box->installEventFilter(this);
     FitBoxToText(*box);
-    const std::uint64_t serial = boxShown_;
+    const std::uint64_t serial = shownBoxSerial_;
     connect(box, &QDialog::finished, this, [this, serial] {
         if (session_.boxSerial() != serial) return;
         session_.CloseBox();

@@ -187,7 +187,7 @@ private:
     std::int64_t shownAtNs_ = 0;
 
     QPointer<QMessageBox> box_;
-    std::uint64_t boxShown_ = 0;  // the session's box serial the window shows
+    std::uint64_t shownBoxSerial_ = 0;  // the session's box serial the window shows
     int menusOpen_ = 0;
 
     std::unique_ptr<WindowSound> sound_;
