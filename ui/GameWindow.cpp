@@ -32,11 +32,6 @@ namespace hopwick {
 
 namespace {
 
-// After leaving fullscreen or maximised, the window system gives the window
-// its old geometry back in one or more steps within this time; each is
-// fitted to the level's width.
-constexpr std::int64_t kRefitNs = 500'000'000;
-
 // Room left for the window's frame when sizing it before it is shown.
 constexpr QSize kFrameAllowance(16, 48);
 
@@ -571,7 +566,7 @@ void GameWindow::changeEvent(QEvent* event) {
         // once the window system has given it its old geometry again.
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
         if (windowState() == Qt::WindowNoState && (old & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0) {
-            refitUntilNs_ = Now() + kRefitNs;
+            refitFrom_ = size();
             QTimer::singleShot(0, this, [this] { FitView(true); });
         }
         FitView(false);
@@ -581,7 +576,12 @@ void GameWindow::changeEvent(QEvent* event) {
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FitView(Now() < refitUntilNs_);
+    // The window system gives the old geometry back some time after the
+    // state changed (on a busy machine, long after): the first size that is
+    // not the one left is fitted to the level's width.
+    const bool refit = refitFrom_ && size() != *refitFrom_ && windowState() == Qt::WindowNoState;
+    if (refit) refitFrom_.reset();
+    FitView(refit);
 }
 
 void GameWindow::moveEvent(QMoveEvent* event) {

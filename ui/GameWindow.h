@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "input/sdl/Gamepads.h"
@@ -200,7 +201,7 @@ private:
     std::string shownCaption_;
     float shownWidth_ = -1;
     bool framed_ = false;  // the window has had its frame
-    std::int64_t refitUntilNs_ = 0;  // back from fullscreen or maximised: fit sizes until then
+    std::optional<QSize> refitFrom_;  // back from fullscreen or maximised: the size it left
     bool topFollowsScreen_ = false;
     bool closed_ = false;
     bool endSignalled_ = false;
