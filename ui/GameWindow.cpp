@@ -347,7 +347,7 @@ int GameWindow::FrameSides() const {
 // Shows as many columns as the game's outer width leaves. A window at its
 // own size (not maximised or fullscreen) changes its width with them when
 // asked, at the scale it shows the surface, as the game narrows the window.
-void GameWindow::FitView(bool narrowWindow) {
+void GameWindow::FitView(bool narrowWindow, bool backAtOwnSize) {
     const int shown = surface_->visibleWidth();
     const int sides = FrameSides();
     // Once the window has its frame (on X11 the window manager adds it a
@@ -359,9 +359,13 @@ void GameWindow::FitView(bool narrowWindow) {
     }
     const int visible = VisibleWidth(session_.game().Form1.Width, sides);
     surface_->SetVisibleWidth(visible);
-    if (!narrowWindow || visible == shown || windowState() != Qt::WindowNoState || !isVisible()) return;
-    const double scale = std::min(static_cast<double>(surface_->width()) / shown,
-                                  static_cast<double>(surface_->height()) / kSurfaceHeight);
+    if (windowState() != Qt::WindowNoState || !isVisible()) return;
+    // Back from fullscreen or maximised, the window has its old size, which
+    // may have been for another level: its height tells the scale.
+    const double scale = backAtOwnSize ? static_cast<double>(surface_->height()) / kSurfaceHeight
+                                       : std::min(static_cast<double>(surface_->width()) / shown,
+                                                  static_cast<double>(surface_->height()) / kSurfaceHeight);
+    if (!backAtOwnSize && (!narrowWindow || visible == shown)) return;
     resize(width() - surface_->width() + static_cast<int>(std::lround(visible * scale)), height());
 }
 
@@ -566,8 +570,9 @@ void GameWindow::changeEvent(QEvent* event) {
         // once the window system has given it its old geometry again.
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
         if (windowState() == Qt::WindowNoState && (old & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0) {
-            refitFrom_ = size();
-            QTimer::singleShot(0, this, [this] { FitView(true); });
+            // It may have its old size already, or get it later.
+            if (size() != bigSize_) FitView(false, true);
+            else refitFrom_ = size();
         }
         FitView(false);
         SyncHeld();
@@ -579,9 +584,10 @@ void GameWindow::resizeEvent(QResizeEvent* event) {
     // The window system gives the old geometry back some time after the
     // state changed (on a busy machine, long after): the first size that is
     // not the one left is fitted to the level's width.
+    if ((windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0) bigSize_ = size();
     const bool refit = refitFrom_ && size() != *refitFrom_ && windowState() == Qt::WindowNoState;
     if (refit) refitFrom_.reset();
-    FitView(refit);
+    FitView(false, refit);
 }
 
 void GameWindow::moveEvent(QMoveEvent* event) {

@@ -160,7 +160,7 @@ private:
     void ShowBox();
     void ScheduleWake();
     int FrameSides() const;
-    void FitView(bool narrowWindow);
+    void FitView(bool narrowWindow, bool backAtOwnSize = false);
     void ReadPads();
     void SyncFocus();
     void SyncHeld();
@@ -201,6 +201,7 @@ private:
     std::string shownCaption_;
     float shownWidth_ = -1;
     bool framed_ = false;  // the window has had its frame
+    QSize bigSize_;                   // the window's last size fullscreen or maximised
     std::optional<QSize> refitFrom_;  // back from fullscreen or maximised: the size it left
     bool topFollowsScreen_ = false;
     bool closed_ = false;
