@@ -10,10 +10,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "session/Playback.h"
+
 namespace hopwick {
+
+// A script read for playing, failing the test when it cannot be read.
+inline sim::Playback ReadPlayback(const std::string& script) {
+    std::istringstream in(script);
+    std::string error;
+    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    EXPECT_TRUE(playback) << error;
+    return playback ? std::move(*playback) : sim::Playback({});
+}
 
 // Lets the event loop run until `condition` holds or the time is up.
 inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {

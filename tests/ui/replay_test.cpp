@@ -26,14 +26,6 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-sim::Playback ReadPlayback(const std::string& script) {
-    std::istringstream in(script);
-    std::string error;
-    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
-    EXPECT_TRUE(playback) << error;
-    return playback ? std::move(*playback) : sim::Playback({});
-}
-
 // The state the simulator reaches on the same script, as dump prints it.
 std::string SimulatorsFinalDump(const std::string& script) {
     test::RecordingPlatform platform;

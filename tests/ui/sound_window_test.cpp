@@ -37,14 +37,6 @@ float Loudest(const std::vector<float>& samples) {
     return loudest;
 }
 
-sim::Playback ReadPlayback(const std::string& script) {
-    std::istringstream in(script);
-    std::string error;
-    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
-    EXPECT_TRUE(playback) << error;
-    return playback ? std::move(*playback) : sim::Playback({});
-}
-
 // Plays `script` in a window with sound, muted or not, and returns what the
 // device got.
 std::vector<float> Heard(const std::string& name, const std::string& script, bool muted) {
