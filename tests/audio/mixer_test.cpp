@@ -146,7 +146,7 @@ TEST(Mixer, BeforeTheSoundsAreReadyCuesAreLetGoAndTheTuneWaits) {
     mixer.Mix(frames);
     const Samples& tune = *bank.Music(Tune::Outdoor);
     std::vector<std::int16_t> start(tune.begin(), tune.begin() + 1000);
-    for (std::int16_t& s : start) s = static_cast<std::int16_t>(s * (Mixer::kDefaultMusicVolume * 256 / 100) / 256);
+    for (std::int16_t& s : start) s = static_cast<std::int16_t>(s * (45 * 256 / 100) / 256);
     EXPECT_EQ(frames, start) << "the tune from its beginning";
 }
 

@@ -14,7 +14,7 @@
 namespace hopwick {
 namespace {
 
-constexpr std::int64_t kTick = TickSchedule::kTickNanoseconds;
+constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
 
 std::string WinningReplay() {
     std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);

@@ -19,7 +19,7 @@
 namespace hopwick {
 namespace {
 
-constexpr std::int64_t kTick = TickSchedule::kTickNanoseconds;
+constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
 
 std::string Scenario(const std::string& name) {
     std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name, std::ios::binary);

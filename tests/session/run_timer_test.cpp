@@ -13,7 +13,7 @@
 namespace hopwick {
 namespace {
 
-constexpr std::int64_t kTick = TickSchedule::kTickNanoseconds;
+constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
 
 std::string WinningReplay() {
     std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);
@@ -86,11 +86,12 @@ TEST(RunTimer, ShowsEachSplitForThreeSecondsAgainstTheRecord) {
     for (int i = 0; i < 1000; ++i) session.Advance(ns += kTick);
     EXPECT_EQ(timer.clock().ticks(), split);
     session.SetHeld(Hold::Pause, false);
-    while (timer.clock().ticks() < split + RunTimer::kSplitShownTicks - 1) session.Advance(ns += kTick);
+    // A split shows for 3 s of game time.
+    while (timer.clock().ticks() < split + 192 - 1) session.Advance(ns += kTick);
     EXPECT_FALSE(timer.View().split.empty());
     session.Advance(ns += kTick);
     EXPECT_EQ(timer.View().split, "");
-    EXPECT_EQ(timer.View().time, sim::GameTime(split + RunTimer::kSplitShownTicks));
+    EXPECT_EQ(timer.View().time, sim::GameTime(split + 192));
 
     session.NewGame();
     TimerView fresh;

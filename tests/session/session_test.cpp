@@ -16,7 +16,7 @@
 namespace hopwick {
 namespace {
 
-constexpr std::int64_t kTick = TickSchedule::kTickNanoseconds;
+constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
 constexpr std::int64_t kSecond = 1'000'000'000;
 
 TEST(TickSchedule, RunsEachTickAtItsTimeAndMakesUpAtMostThree) {

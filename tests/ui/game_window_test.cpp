@@ -254,7 +254,7 @@ TEST(GameWindowTest, LevelFourNarrowsTheWindow) {
     ASSERT_TRUE(WaitFor([&] { return form.width() == 11610 / 15 - frame; }, 2000)) << form.width();
     EXPECT_EQ(form.windowTitle(), "Level 1-4");
     EXPECT_EQ(form.visibleWidth(), 11610 / 15 - frame);
-    EXPECT_EQ(form.surface()->size(), QSize(11610 / 15 - frame, kSurfaceHeight));
+    EXPECT_EQ(form.surface()->size(), QSize(11610 / 15 - frame, 368));
 }
 
 // The game reads 0 wherever the window stands, so that a window opened low
@@ -519,7 +519,7 @@ TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
     Game& game = form.game();
     ScenePainter painter;
     const auto grab = [&] { return form.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    const auto render = [&] { return painter.Render(game).copy(0, 0, form.visibleWidth(), kSurfaceHeight); };
+    const auto render = [&] { return painter.Render(game).copy(0, 0, form.visibleWidth(), 368); };
     EXPECT_EQ(grab(), render());
 
     // A later moment of play: moved, facing left, a used block, a new score.
@@ -582,7 +582,7 @@ TEST(GameWindowTest, NewGameAsksWhenAGameIsUnderWay) {
     ShowActive(form);
     form.session().Advance(0);
     form.session().KeyDown(kKeyRight);
-    for (int i = 1; i <= 20; ++i) form.session().Advance(i * GameWindow::kTickNanoseconds);
+    for (int i = 1; i <= 20; ++i) form.session().Advance(i * 15'625'000);
     const float moved = form.game().scene.Tovik.Left;
     QAction* newGame = form.findChild<QAction*>("mnuNewGame");
     EXPECT_EQ(newGame->shortcut(), QKeySequence(QKeySequence::New));

@@ -46,13 +46,13 @@ protected:
 TEST_F(PainterScaled, AtTwiceTheSizeTextAndPicturesHaveDetailOfTheirOwn) {
     const QImage once = painter.Render(game);
     const QImage twice = painter.Render(game, 2);
-    ASSERT_EQ(twice.size(), QSize(2 * kSurfaceWidth, 2 * kSurfaceHeight));
+    ASSERT_EQ(twice.size(), QSize(2544, 736));
     const QImage doubled = once.scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     EXPECT_EQ(Detail(doubled, doubled.rect()), 0);
 
     // The player's picture and the lives label's text.
     const auto onDevice = [](const SceneObject& object) {
-        const PixelBox box = DeviceBox(ViewAtScale(kSurfaceWidth, 2), PixelRect(object));
+        const PixelBox box = DeviceBox(ViewAtScale(1272, 2), PixelRect(object));
         return QRect(box.x, box.y, box.width, box.height);
     };
     const QRect lives = onDevice(game.scene.livesLabel);
@@ -91,7 +91,7 @@ TEST_F(PainterScaled, OutlinesLieOnTheEdgeOfTheirFillAtAnyScale) {
     for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
         const QImage image = painter.Render(game, scale);
-        const ViewPlacement view = ViewAtScale(kSurfaceWidth, scale);
+        const ViewPlacement view = ViewAtScale(1272, scale);
         const PixelBox box = DeviceBox(view, PixelRect(brick));
         const int line = LineWidth(view);
         const int middle = box.y + box.height / 2;

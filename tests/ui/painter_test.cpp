@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(Painter, FillsTheBackgroundWithTheWindowColour) {
-    EXPECT_EQ(painter.Render(game).size(), QSize(kSurfaceWidth, kSurfaceHeight));
+    EXPECT_EQ(painter.Render(game).size(), QSize(1272, 368));
     EXPECT_EQ(At(640, 150), kSky);
     game.Form1.BackColor = 0;
     EXPECT_EQ(At(640, 150), QColor(Qt::black));
@@ -223,7 +223,7 @@ TEST_F(Painter, RenderPngWritesTheSurface) {
     // Level 1-4 narrows the window: the picture is as narrow.
     game.LoadLevel4();
     ASSERT_TRUE(RenderPng(game, path, error)) << error;
-    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(774, kSurfaceHeight));
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(774, 368));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void ExpectBarsAround(GameWindow& form) {
     auto* surface = static_cast<Surface*>(form.surface());
     const ViewPlacement view = surface->Placement();
     const QImage image = Grab(form);
-    const QRgb bar = Surface::kBarColour | 0xFF000000u;
+    const QRgb bar = 0xFF333333u;
     int barPixels = 0;
     for (int y = 0; y < image.height(); y += 3) {
         for (int x = 0; x < image.width(); x += 3) {
@@ -69,8 +69,8 @@ protected:
 
 // The whole surface shows, whatever the frame takes.
 TEST_F(WindowView, OpensAtTheSurfacesOwnSize) {
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
-    EXPECT_EQ(form.surface()->size(), QSize(kSurfaceWidth, kSurfaceHeight));
+    EXPECT_EQ(form.visibleWidth(), 1272);
+    EXPECT_EQ(form.surface()->size(), QSize(1272, 368));
     const ViewPlacement view = static_cast<Surface*>(form.surface())->Placement();
     EXPECT_EQ(view.x, 0);
     EXPECT_EQ(view.y, 0);
@@ -91,14 +91,14 @@ TEST_F(WindowView, ScalesToAnySizeWithBarsWhereTheAspectLeavesRoom) {
 }
 
 TEST_F(WindowView, TheNarrowedLevelNarrowsAWindowAtItsOwnSizeKeepingItsScale) {
-    ResizeSurface(kSurfaceWidth * 3 / 2, kSurfaceHeight * 3 / 2);
+    ResizeSurface(1908, 552);
     form.game().LoadLevel4();
     QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
     const int visible = 11610 / 15 - frame;
     EXPECT_EQ(form.visibleWidth(), visible);
     ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == std::lround(visible * 1.5); }, 2000))
         << form.surface()->width();
-    EXPECT_EQ(form.surface()->height(), kSurfaceHeight * 3 / 2);
+    EXPECT_EQ(form.surface()->height(), 552);
 }
 
 TEST_F(WindowView, MaximisedOrFullscreenTheWindowKeepsItsSizeAndFitsTheView) {
@@ -128,7 +128,7 @@ TEST_F(WindowView, F11TogglesFullscreenAndEscapeLeavesItWithoutReachingTheGame) 
     const float left = form.game().scene.Tovik.Left;
     QTest::keyClick(&form, Qt::Key_F11);
     ASSERT_TRUE(WaitFor([&] { return form.isFullScreen(); }, 2000));
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
+    EXPECT_EQ(form.visibleWidth(), 1272);
     QTest::keyClick(&form, Qt::Key_F11);
     ASSERT_TRUE(WaitFor([&] { return !form.isFullScreen(); }, 2000));
     QTest::keyClick(&form, Qt::Key_F11);

@@ -95,9 +95,9 @@ TEST_F(PageTest, AScriptThatCannotBeReadSaysWhyInABox) {
 
 TEST_F(PageTest, AReplayTooLargeToBeASessionIsRefusedWithABox) {
     page.Advance(0);
-    EXPECT_TRUE(page.AcceptsReplayOf(Page::kMostReplayBytes));
+    EXPECT_TRUE(page.AcceptsReplayOf(4 * 1024 * 1024));
     EXPECT_EQ(session().Box(), nullptr);
-    const std::string large = "# " + std::string(static_cast<std::size_t>(Page::kMostReplayBytes), 'x') + "\ntick 1\n";
+    const std::string large = "# " + std::string(static_cast<std::size_t>(4 * 1024 * 1024), 'x') + "\ntick 1\n";
     EXPECT_FALSE(page.PlayReplay(large));
     EXPECT_FALSE(session().Replaying());
     ASSERT_NE(session().Box(), nullptr);

@@ -53,9 +53,9 @@ void ExpectViewFitted(GameWindow& form) {
 TEST(WindowOnPlatform, OpensAtTheSurfacesSizeAndNarrowsForLevelFourWithItsFrameOff) {
     GameWindow form;
     StartPlaying(form);
-    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == kSurfaceWidth; }, 3000)) << form.surface()->width();
-    EXPECT_EQ(form.surface()->height(), kSurfaceHeight);
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
+    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() == 1272; }, 3000)) << form.surface()->width();
+    EXPECT_EQ(form.surface()->height(), 368);
+    EXPECT_EQ(form.visibleWidth(), 1272);
     const int sides = form.frameGeometry().width() - form.geometry().width();
     form.game().LoadLevel4();
     QTest::keyClick(&form, Qt::Key_Space);  // any event shows the new state
@@ -82,8 +82,8 @@ TEST(WindowOnPlatform, LeavingFullscreenInLevelFourNarrowsTheWindow) {
     // beside the view.
     const auto fitsTheLevel = [&] {
         const QWidget* surface = form.surface();
-        const double levelWidth = (11610 / 15 - sides) * surface->height() / double(kSurfaceHeight);
-        return surface->width() < kSurfaceWidth && std::abs(surface->width() - levelWidth) <= 2;
+        const double levelWidth = (11610 / 15 - sides) * surface->height() / 368.0;
+        return surface->width() < 1272 && std::abs(surface->width() - levelWidth) <= 2;
     };
     EXPECT_TRUE(WaitFor(fitsTheLevel, 3000)) << form.surface()->width() << "x" << form.surface()->height()
                                               << " with frame sides " << sides;
@@ -95,7 +95,7 @@ TEST(WindowOnPlatform, MaximisedItFillsTheScreenAndPlaysOn) {
     StartPlaying(form);
     form.showMaximized();
     ASSERT_TRUE(WaitFor([&] { return form.isMaximized(); }, 3000));
-    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() > kSurfaceWidth; }, 3000)) << form.surface()->width();
+    ASSERT_TRUE(WaitFor([&] { return form.surface()->width() > 1272; }, 3000)) << form.surface()->width();
     ExpectStillPlaying(form);
     ExpectViewFitted(form);
     form.showNormal();
@@ -112,7 +112,7 @@ TEST(WindowOnPlatform, FullscreenCoversTheScreenWithTheMenuBarAndPlaysOn) {
     ASSERT_TRUE(WaitFor([&] { return form.size() == screen; }, 3000))
         << form.width() << "x" << form.height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_TRUE(form.menuBar()->isVisible());
-    EXPECT_EQ(form.visibleWidth(), kSurfaceWidth);
+    EXPECT_EQ(form.visibleWidth(), 1272);
     ExpectStillPlaying(form);
     ExpectViewFitted(form);
     QTest::keyClick(&form, Qt::Key_Escape);
