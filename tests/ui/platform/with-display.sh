@@ -12,9 +12,22 @@ shift
 work=$(mktemp -d)
 chmod 700 "$work"
 pids=
+# A server that has not stopped 5 s after being asked is killed, so that
+# the run ends whatever state it was left in.
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    for pid in $pids; do wait "$pid" 2>/dev/null || true; done
+    for pid in $pids; do
+        tries=50
+        while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+            tries=$((tries - 1))
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "with-display.sh: process $pid did not stop; killing it" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
