@@ -274,16 +274,14 @@ class GamePage {
     if (document.title !== title) document.title = title;
   }
 
-  // The canvas shows the visible columns of the surface, scaled to fit the
-  // page inside its safe area (at the scale the whole surface would have,
-  // so that a narrower view stays the same size, as a narrower window),
-  // at the device's pixel density. Beside it: the menu bar above, the
-  // strip of a replay that is over below, the touch buttons at the bottom.
+  // The canvas shows the visible columns of the surface in what the page
+  // has inside its safe area, at the device's pixel density, sized and
+  // scaled as the module places it (frame/View.h's PlaceCanvas). Beside it:
+  // the menu bar above, the strip of a replay that is over below, the touch
+  // buttons at the bottom.
   layout() {
     const module = this.module;
     const visible = module._hw_visible_width();
-    const width = module._hw_surface_width();
-    const height = module._hw_surface_height();
     const touchHeight = this.touch.offsetHeight;
     const menuHeight = this.menuBar.offsetHeight;
     const stripHeight = this.boxes.ended.classList.contains('over-frame') ? this.boxes.ended.offsetHeight : 0;
@@ -294,13 +292,13 @@ class GamePage {
     const key = [visible, across, down, dpr].join(' ');
     if (key === this.layoutKey) return;
     this.layoutKey = key;
-    const cssScale = Math.max(0.1, Math.min(across / width, down / height));
-    const deviceScale = cssScale * dpr;
-    this.canvas.width = Math.max(1, Math.round(visible * deviceScale));
-    this.canvas.height = Math.max(1, Math.round(height * deviceScale));
-    this.canvas.style.width = `${this.canvas.width / dpr}px`;
-    this.canvas.style.height = `${this.canvas.height / dpr}px`;
-    this.rasteriser.setScale(this.canvas.width / visible, this.canvas.height / height);
+    const at = module._hw_place_canvas(across, down, dpr, visible) >> 3;
+    const [canvasWidth, canvasHeight, scaleX, scaleY] = module.HEAPF64.subarray(at, at + 4);
+    this.canvas.width = canvasWidth;
+    this.canvas.height = canvasHeight;
+    this.canvas.style.width = `${canvasWidth / dpr}px`;
+    this.canvas.style.height = `${canvasHeight / dpr}px`;
+    this.rasteriser.setScale(scaleX, scaleY);
     this.dirty = true;
   }
 
