@@ -30,6 +30,15 @@ ViewPlacement ViewAtScale(int visibleWidth, double scale) {
     return {0, 0, std::max(1, Rounded(visibleWidth * scale)), std::max(1, Rounded(kSurfaceHeight * scale)), scale};
 }
 
+CanvasPlacement PlaceCanvas(double areaWidth, double areaHeight, double pixelRatio, int visibleWidth) {
+    // A page squeezed to nothing still shows the game, if tiny.
+    constexpr double kSmallestScale = 0.1;
+    const double fit = std::min(areaWidth / kSurfaceWidth, areaHeight / kSurfaceHeight);
+    const ViewPlacement view = ViewAtScale(visibleWidth, std::max(kSmallestScale, fit) * pixelRatio);
+    return {view.width, view.height, static_cast<double>(view.width) / visibleWidth,
+            static_cast<double>(view.height) / kSurfaceHeight};
+}
+
 PixelBox DeviceBox(const ViewPlacement& view, const PixelBox& box) {
     const int x0 = view.x + Rounded(box.x * view.scale);
     const int y0 = view.y + Rounded(box.y * view.scale);

@@ -27,6 +27,25 @@ ViewPlacement PlaceView(int areaWidth, int areaHeight, int visibleWidth);
 // The view at `scale` from the area's corner, with no bars.
 ViewPlacement ViewAtScale(int visibleWidth, double scale);
 
+// The web page's canvas: `width` x `height` device pixels, a surface pixel
+// `scaleX` x `scaleY` of them. The two scales are a hair apart, so that the
+// canvas's whole pixels are filled exactly, with no column left black.
+struct CanvasPlacement {
+    int width = 1;
+    int height = 1;
+    double scaleX = 1;
+    double scaleY = 1;
+
+    bool operator==(const CanvasPlacement&) const = default;
+};
+
+// The canvas that shows `visibleWidth` columns of the surface in an area of
+// `areaWidth` x `areaHeight` CSS pixels, at `pixelRatio` device pixels to a
+// CSS pixel: at the scale the whole surface would have there, so that a
+// narrower view stays the same size (as a narrower window does), on whole
+// device pixels.
+CanvasPlacement PlaceCanvas(double areaWidth, double areaHeight, double pixelRatio, int visibleWidth);
+
 // A surface box in device pixels. Each edge is mapped on its own, so boxes
 // that meet on the surface meet on the device, and an outline drawn inside
 // a box stays on its fill.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/Frame.h"
+#include "frame/View.h"
 #include "script/Run.h"
 #include "session/Records.h"
 #include "web/Page.h"
@@ -269,6 +270,19 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* hw_op_layout() {
         static_cast<std::int32_t>(DrawKind::Text),
     };
     return layout;
+}
+// The canvas for the page's area (`across` x `down` CSS pixels) at
+// `pixelRatio`, showing `visibleWidth` columns: its width and height in
+// device pixels, then a surface pixel's device pixels across and down, as
+// four doubles, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const double* hw_place_canvas(double across, double down, double pixelRatio, int visibleWidth) {
+    static double placed[4];
+    const hopwick::CanvasPlacement canvas = hopwick::PlaceCanvas(across, down, pixelRatio, visibleWidth);
+    placed[0] = canvas.width;
+    placed[1] = canvas.height;
+    placed[2] = canvas.scaleX;
+    placed[3] = canvas.scaleY;
+    return placed;
 }
 EMSCRIPTEN_KEEPALIVE int hw_surface_width() { return hopwick::kSurfaceWidth; }
 EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }

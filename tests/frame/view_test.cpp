@@ -41,6 +41,45 @@ TEST(PlaceView, FillsTheAreaWithTheAspectKeptAndCentred) {
     }
 }
 
+struct CanvasCase {
+    const char* what;
+    double areaWidth;  // CSS pixels
+    double areaHeight;
+    double pixelRatio;
+    int visibleWidth;
+    int width;  // device pixels
+    int height;
+};
+
+TEST(PlaceCanvas, FitsTheWholeSurfaceOnWholeDevicePixelsAndFillsThemExactly) {
+    // The areas are what the page has below its menu bar (and above the
+    // touch buttons on a phone).
+    const CanvasCase cases[] = {
+        {"phone upright", 390, 687, 3, 1272, 1170, 338},
+        {"phone sideways", 844, 233, 3, 1272, 2416, 699},
+        {"phone sideways, level 1-4", 844, 233, 2, 774, 980, 466},
+        {"1366 wide", 1366, 742, 1, 1272, 1366, 395},
+        {"1366 wide at 1.5", 1366, 742, 1.5, 1272, 2049, 593},
+        {"1366 wide, level 1-4", 1366, 742, 1, 774, 831, 395},
+        {"1366 wide at 2, level 1-4", 1366, 742, 2, 774, 1662, 790},
+        {"1920 wide", 1920, 1054, 1, 1272, 1920, 555},
+        {"1920 wide at 2", 1920, 1054, 2, 1272, 3840, 1111},
+        {"1920 wide at 1.5, level 1-4", 1920, 1054, 1.5, 774, 1752, 833},
+        {"the surface's own size", 1272, 368, 1, 1272, 1272, 368},
+        {"no room at all", 0, 0, 2, 1272, 254, 74},
+        {"one column", 1272, 368, 1, 1, 1, 368},
+    };
+    for (const CanvasCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasPlacement canvas = PlaceCanvas(c.areaWidth, c.areaHeight, c.pixelRatio, c.visibleWidth);
+        EXPECT_EQ(canvas.width, c.width);
+        EXPECT_EQ(canvas.height, c.height);
+        // The last column and row of the canvas are drawn on.
+        EXPECT_DOUBLE_EQ(canvas.scaleX * c.visibleWidth, c.width);
+        EXPECT_DOUBLE_EQ(canvas.scaleY * 368, c.height);
+    }
+}
+
 TEST(DeviceBox, MapsEachEdgeOnItsOwnSoBoxesThatMeetStillMeet) {
     // Two bricks side by side and the one below, at scales where a surface
     // pixel is not a whole number of device pixels.

@@ -1,0 +1,338 @@
+// The page around the game's WebAssembly module (hopwick.js): it turns the
+// module's drawing operations into canvas pixels, owns the menu bar, the
+// message boxes and the end panel, and hands keys, fingers, pads and the
+// animation frames' time to the module. What a frame shows and how the game
+// plays are decided in the module; nothing here knows the game.
+
+// The live region speaks at most this often.
+const STATUS_MS = 1000;
+
+const $ = (id) => document.getElementById(id);
+
+function showNotice(text) {
+  $('loading').hidden = true;
+  $('window').hidden = true;
+  $('touch').hidden = true;
+  const notice = $('notice');
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+function start() {
+  if (location.protocol === 'file:') {
+    showNotice('Hopwick cannot start from a file opened on your disk: the browser does not let such a page ' +
+      'load the game\'s WebAssembly.\n\nServe this folder with any web server and open its address ' +
+      'instead, for example:\n\n    python3 -m http.server 8064 --bind 127.0.0.1\n\nin this folder, ' +
+      'then open http://127.0.0.1:8064/ (from the game\'s sources, scripts/web does both).');
+    return;
+  }
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    showNotice('Hopwick needs WebAssembly, which this browser does not have or has turned off. ' +
+      'Please open the page in a current web browser.');
+    return;
+  }
+  const progress = window.hopwickProgress;
+  const pictures = loadPictures(progress);
+  const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
+  loadModule()
+    .then((module) => {
+      readOpLayout(module);
+      return Promise.all([module, loadFonts(module, fontFiles, progress)]);
+    })
+    .then(([module]) => new GamePage(module, pictures).start())
+    .then(() => {
+      $('loading').hidden = true;
+      keepOffline();
+    })
+    .catch((error) => showNotice('Hopwick could not start: ' + error));
+}
+
+// The module that the page's head fetches and compiles, instantiated.
+function loadModule() {
+  return new Promise((resolve, reject) => {
+    const instantiateWasm = (imports, receive) => {
+      window.hopwickModule
+        .then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+        .catch(reject);
+      return {};
+    };
+    createHopwick({ instantiateWasm }).then(resolve, reject);
+  });
+}
+
+function loadFonts(module, files, progress) {
+  const family = module.UTF8ToString(module._hw_label_font_family());
+  const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
+  return Promise.all(faces.map((face) => progress.track(face.load()).then(() => document.fonts.add(face))));
+}
+
+// After the first frame, so that the first visit waits for none of it:
+// the worker that keeps the site for playing offline. A page without one
+// plays all the same.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+// The page's core: the canvas and its frame loop, the layout, and the
+// parts that each do one job, wired to the page's events.
+class GamePage {
+  constructor(module, pictures) {
+    this.module = module;
+    this.canvas = $('surface');
+    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.rasteriser = new Rasteriser(module, this.context, pictures);
+    this.menus = new MenuBar(() => this.menuChanged());
+    this.touch = $('touch');
+    this.menuBar = document.querySelector('.menubar');
+    // The body's padding keeps the page off a notch and rounded corners.
+    this.safeArea = getComputedStyle(document.body);
+    this.layoutKey = '';
+    this.dirty = true;
+    this.painted = false;
+    this.paintTimes = new Float64Array(1024);
+    this.statusShown = '';
+    this.statusAt = -Infinity;
+    this.paints = 0;
+    this.boxes = new PageBoxes(this);
+    this.input = new PageInput(this);
+    this.settings = new SettingsPanel(this);
+    this.records = new PageRecords(this);
+    this.replays = new ReplayFiles(this);
+    this.sound = new PageSound(module);
+    pictures.onLoaded = () => { this.dirty = true; };
+  }
+
+  // The first frame waits for the pictures it shows; the others load on.
+  start() {
+    this.module._hw_compose(performance.now());
+    const shown = this.rasteriser.framePictures().map((picture) => picture.name);
+    return this.rasteriser.pictures.ready(shown).then(() => this.run());
+  }
+
+  run() {
+    $('window').hidden = false;
+    this.records.load();
+    this.listen();
+    this.input.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+    this.settings.load();
+    this.module._hw_set_hidden(document.hidden ? 1 : 0);
+    this.syncFocus();
+    this.canvas.focus({ preventScroll: true });
+    this.updateTitle();
+    this.exposeForTests();
+    // The first frame at once; then one an animation frame.
+    this.layout();
+    this.paint();
+    this.sound.prepare();
+    const frame = () => {
+      requestAnimationFrame(frame);
+      this.animationFrame();
+    };
+    requestAnimationFrame(frame);
+    this.replays.fetchAsked();
+  }
+
+  // Writes a text into the module's buffer for the next call that reads it.
+  passText(text) {
+    this.passBytes(new TextEncoder().encode(text));
+  }
+
+  // Making room may grow the module's memory, which replaces its views:
+  // the view is taken after.
+  passBytes(bytes) {
+    const at = this.module._hw_incoming(bytes.length);
+    this.module.HEAPU8.set(bytes, at);
+  }
+
+  listen() {
+    // Before the game sees the input, so that its sound is heard.
+    for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) {
+      addEventListener(type, () => this.sound.wake(), { capture: true, passive: true });
+    }
+    addEventListener('focus', () => this.syncFocus());
+    addEventListener('blur', () => {
+      this.syncFocus();
+      this.afterGame();
+    });
+    document.addEventListener('visibilitychange', () => {
+      this.module._hw_set_hidden(document.hidden ? 1 : 0);
+      this.syncFocus();
+      this.afterGame();
+    });
+    addEventListener('resize', () => { this.dirty = true; });
+
+    const command = (id, run) => $(id).addEventListener('click', () => {
+      this.menus.close();
+      this.canvas.focus({ preventScroll: true });
+      run();
+      this.afterGame();
+    });
+    command('mnuOpenReplay', () => $('replayFile').click());
+    command('mnuSaveReplay', () => this.replays.save());
+    command('mnuExit', () => this.module._hw_exit());
+    command('replaying', () => this.module._hw_end_replay());
+    command('mnuHTP', () => this.module._hw_how_to_play());
+    command('mnuAbout', () => this.module._hw_about());
+    command('mnuNewGame', () => this.boxes.newGame());
+    command('mnuPause', () => this.module._hw_toggle_pause());
+    command('mnuSound', () => this.settings.toggleSound());
+    command('mnuSettings', () => this.settings.open());
+    command('mnuRecords', () => this.records.open());
+    this.input.listen();
+    this.boxes.listen();
+    this.records.listen();
+    this.replays.listen();
+  }
+
+  // An open menu holds the game; closed by Escape or a click, it leaves
+  // the keyboard to the game.
+  menuChanged() {
+    this.module._hw_set_menu_open(this.menus.isOpen() ? 1 : 0);
+    if (!this.menus.isOpen() && document.activeElement && document.activeElement.closest('.menubar')) {
+      this.canvas.focus({ preventScroll: true });
+    }
+    this.dirty = true;
+  }
+
+  // Input counts while the page has the keyboard; the module adds the
+  // menus, the boxes and the end.
+  syncFocus() {
+    this.module._hw_set_focus(document.hasFocus() ? 1 : 0);
+  }
+
+  // Each frame runs the ticks due by its moment and, while ticks run,
+  // draws the game for that moment, between the last two ticks.
+  animationFrame() {
+    const now = performance.now();
+    this.input.readPads();
+    // A replay's box may close by itself.
+    if (this.module._hw_advance(now) > 0 || this.module._hw_box_serial() !== this.boxes.serial) this.afterGame();
+    else this.sound.update();
+    this.announce(now);
+    this.layout();
+    if (this.dirty || this.module._hw_ticking()) this.paint(now);
+  }
+
+  // The level, the lives and the score for a screen reader, when they
+  // change, at most once a second.
+  announce(now) {
+    if (now - this.statusAt < STATUS_MS) return;
+    this.statusAt = now;
+    const status = this.module.UTF8ToString(this.module._hw_status());
+    if (status === this.statusShown) return;
+    this.statusShown = status;
+    $('status').textContent = status;
+  }
+
+  // A pause shows over the last frame, outside the game's picture.
+  showPause() {
+    const paused = this.module._hw_paused() === 1;
+    $('paused').hidden = !paused;
+    $('mnuPause').setAttribute('aria-checked', String(paused));
+    $('touchPause').textContent = paused ? 'Play' : 'Pause';
+  }
+
+  // The game time at the right of the menu bar, and for a few seconds a
+  // split with its difference from the record's.
+  showTimer() {
+    const shown = this.module.UTF8ToString(this.module._hw_timer());
+    if (shown === this.timerShown) return;
+    this.timerShown = shown;
+    const [time, split, difference, lead, record] = shown.split('\t');
+    $('runTime').textContent = time;
+    const splitText = $('runSplit');
+    splitText.textContent = split ? `${split} ` : '';
+    if (difference) {
+      const diff = document.createElement('span');
+      diff.className = { 1: 'ahead', 3: 'behind' }[lead] || '';
+      diff.textContent = difference;
+      splitText.append(diff);
+    }
+    $('runTimer').classList.toggle('record', record === '1');
+    $('runRecord').hidden = record !== '1';
+  }
+
+  // After the game ran: its title, a box it opened, or its end.
+  afterGame() {
+    this.dirty = true;
+    this.sound.update();
+    this.updateTitle();
+    this.showTimer();
+    this.records.store();
+    this.replays.showState();
+    this.showPause();
+    if (this.boxes.update()) return;
+    this.syncFocus();
+  }
+
+  // The level's caption, then the site's name, as a tab or a bookmark
+  // names it.
+  updateTitle() {
+    const caption = this.module.UTF8ToString(this.module._hw_caption());
+    const title = caption ? `${caption} - Hopwick` : 'Hopwick';
+    if (document.title !== title) document.title = title;
+  }
+
+  // The canvas shows the visible columns of the surface in what the page
+  // has inside its safe area, at the device's pixel density, sized and
+  // scaled as the module places it (frame/View.h's PlaceCanvas). Beside it:
+  // the menu bar above, the strip of a replay that is over below, the touch
+  // buttons at the bottom.
+  layout() {
+    const module = this.module;
+    const visible = module._hw_visible_width();
+    const touchHeight = this.touch.offsetHeight;
+    const menuHeight = this.menuBar.offsetHeight;
+    const stripHeight = this.boxes.ended.classList.contains('over-frame') ? this.boxes.ended.offsetHeight : 0;
+    const safe = this.safeArea;
+    const across = innerWidth - parseFloat(safe.paddingLeft) - parseFloat(safe.paddingRight);
+    const down = innerHeight - parseFloat(safe.paddingTop) - menuHeight - stripHeight - touchHeight;
+    const dpr = devicePixelRatio || 1;
+    const key = [visible, across, down, dpr].join(' ');
+    if (key === this.layoutKey) return;
+    this.layoutKey = key;
+    const at = module._hw_place_canvas(across, down, dpr, visible) >> 3;
+    const [canvasWidth, canvasHeight, scaleX, scaleY] = module.HEAPF64.subarray(at, at + 4);
+    this.canvas.width = canvasWidth;
+    this.canvas.height = canvasHeight;
+    this.canvas.style.width = `${canvasWidth / dpr}px`;
+    this.canvas.style.height = `${canvasHeight / dpr}px`;
+    this.rasteriser.setScale(scaleX, scaleY);
+    this.dirty = true;
+  }
+
+  paint(now = performance.now()) {
+    const started = performance.now();
+    this.module._hw_compose(now);
+    this.rasteriser.draw();
+    this.paintTimes[this.paints++ % this.paintTimes.length] = performance.now() - started;
+    this.dirty = false;
+    if (!this.painted) {
+      this.painted = true;
+      performance.mark('hopwick-first-frame');
+    }
+  }
+
+  // What the page's tests and benchmarks read: the ticks run, the frame's
+  // pictures, the time each paint took and the sound.
+  exposeForTests() {
+    const module = this.module;
+    window.hopwick = {
+      ticks: () => module._hw_tick_count(),
+      paused: () => module._hw_paused() === 1,
+      x: () => this.rasteriser.framePictures().find((p) => p.name.startsWith('Tovik'))?.x,
+      // Where the game has them, not where a frame between ticks draws
+      // them: a second from now is past any glide.
+      pictures: () => {
+        module._hw_compose(performance.now() + 1000);
+        return this.rasteriser.framePictures();
+      },
+      paintTimes: () => Array.from(this.paintTimes.subarray(0, Math.min(this.paints, this.paintTimes.length))),
+      sound: () => this.sound.state(),
+      soundLengths: () => this.sound.samples().map((buffer) => buffer.length),
+    };
+  }
+}
+
+start();

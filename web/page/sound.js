@@ -1,0 +1,171 @@
+// The game's sound through Web Audio: the module renders the samples
+// (in idle time after the first frame, or at the first input what is left)
+// and says what each step cued; the browser mixes the buffers.
+// Browsers allow a context only after an input, so it is made at the
+// first key, touch or click, in time for that input's own sound. While
+// the game is held the context is suspended, so the music and the effects
+// resume where they were; the jingle that ends the game plays through its
+// box, and after it there is silence until a new game.
+const SOUND_RATE = 48000;
+const SOUND_NOTE_MS = 1500;
+
+class PageSound {
+  constructor(module) {
+    this.module = module;
+    this.endCues = module._hw_sound_end_cues();
+    this.games = module._hw_sound_games();
+    this.context = null;
+    this.buffers = [];  // by sound, as they are made
+    this.playing = new Set();  // the effects' sources
+    this.music = null;
+    this.tune = -1;
+    this.held = false;
+    this.ending = false;
+    this.levels = { muted: false, effects: 0.8, music: 0.6 };
+    this.noteTimer = 0;
+  }
+
+  // One sound an idle moment, so that no frame waits long for them.
+  prepare() {
+    const idle = window.requestIdleCallback || ((run) => setTimeout(run, 100));
+    const next = () => {
+      if (this.buffers.length === this.module._hw_sound_count()) return;
+      this.buffers.push(this.buffer(this.buffers.length));
+      idle(next);
+    };
+    idle(next);
+  }
+
+  // All the sounds' buffers, the ones left made now.
+  samples() {
+    while (this.buffers.length < this.module._hw_sound_count()) this.buffers.push(this.buffer(this.buffers.length));
+    return this.buffers;
+  }
+
+  // Rendering may grow the module's memory, so the view is had after it.
+  buffer(index) {
+    const module = this.module;
+    const length = module._hw_sound_length(index);
+    const at = module._hw_sound_samples(index) >> 1;
+    const samples = module.HEAP16.subarray(at, at + length);
+    const buffer = new AudioBuffer({ length: Math.max(length, 1), numberOfChannels: 1, sampleRate: SOUND_RATE });
+    const out = buffer.getChannelData(0);
+    for (let i = 0; i < length; ++i) out[i] = samples[i] / 32768;
+    return buffer;
+  }
+
+  // Any key, touch or click: the first makes the context; a later one
+  // starts a context the browser kept suspended.
+  wake() {
+    if (this.context) {
+      if (!this.held && this.context.state === 'suspended') this.context.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    this.samples();
+    this.context = new Context();
+    const limiter = this.context.createDynamicsCompressor();
+    limiter.threshold.value = -3;
+    limiter.knee.value = 0;
+    limiter.ratio.value = 20;
+    limiter.attack.value = 0.002;
+    limiter.release.value = 0.1;
+    limiter.connect(this.context.destination);
+    this.master = this.context.createGain();
+    this.master.connect(limiter);
+    this.effectsGain = this.context.createGain();
+    this.musicGain = this.context.createGain();
+    this.effectsGain.connect(this.master);
+    this.musicGain.connect(this.master);
+    this.follow(this.levels);
+    this.update();
+  }
+
+  // Mute and the two volumes, from the settings.
+  follow(levels) {
+    this.levels = levels;
+    if (!this.context) return;
+    this.master.gain.value = levels.muted ? 0 : 1;
+    this.effectsGain.gain.value = levels.effects;
+    this.musicGain.gain.value = levels.music;
+  }
+
+  // After every advance and input: what the steps since the last call cued.
+  update() {
+    const module = this.module;
+    const cues = module._hw_sound_cues();
+    const games = module._hw_sound_games();
+    // Before the first input nothing can sound: what was cued is let go.
+    if (!this.context) {
+      this.games = games;
+      return;
+    }
+    if (games !== this.games) {
+      this.games = games;
+      this.ending = false;
+      this.silence();
+    }
+    // The end jingle alone: what else its step cued waits under the box
+    // on the desktop, for ever.
+    const ends = cues & this.endCues;
+    if (ends) {
+      this.ending = true;
+      this.silence();
+    }
+    const held = module._hw_sound_held() === 1 && !this.ending;
+    if (held !== this.held) {
+      this.held = held;
+      if (held) this.context.suspend();
+      else this.context.resume();
+    }
+    this.playTune(module._hw_sound_tune());
+    const heard = ends || cues;
+    for (let cue = 0; heard >>> cue !== 0; ++cue) {
+      if (heard & (1 << cue)) this.start(this.buffers[cue], this.effectsGain, this.playing);
+    }
+  }
+
+  // Another tune starts from its beginning; -1 stops the music.
+  playTune(tune) {
+    if (tune === this.tune) return;
+    this.tune = tune;
+    if (this.music) this.music.stop();
+    this.music = tune < 0 ? null : this.start(this.buffers[tune], this.musicGain, null);
+  }
+
+  start(buffer, gain, playing) {
+    const source = this.context.createBufferSource();
+    source.buffer = buffer;
+    source.loop = playing === null;
+    source.connect(gain);
+    source.start();
+    if (playing) {
+      playing.add(source);
+      source.onended = () => playing.delete(source);
+    }
+    return source;
+  }
+
+  silence() {
+    for (const source of this.playing) source.stop();
+    this.playing.clear();
+    this.playTune(-1);
+  }
+
+  // "Sound off" or "Sound on" over the view for a moment.
+  showNote(muted) {
+    const note = $('soundNote');
+    note.textContent = muted ? 'Sound off' : 'Sound on';
+    note.hidden = false;
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => { note.hidden = true; }, SOUND_NOTE_MS);
+  }
+
+  // What the page's tests read.
+  state() {
+    if (!this.context) return null;
+    return { state: this.context.state, master: this.master.gain.value, effects: this.effectsGain.gain.value,
+      music: this.musicGain.gain.value, tune: this.tune, playing: this.playing.size };
+  }
+}
