@@ -284,8 +284,6 @@ EMSCRIPTEN_KEEPALIVE const double* hw_place_canvas(double across, double down, d
     placed[3] = canvas.scaleY;
     return placed;
 }
-EMSCRIPTEN_KEEPALIVE int hw_surface_width() { return hopwick::kSurfaceWidth; }
-EMSCRIPTEN_KEEPALIVE int hw_surface_height() { return hopwick::kSurfaceHeight; }
 
 // Composes the frame for the moment `nowMs` (the page's clock); then the
 // getters below describe it until the next call.
