@@ -7,42 +7,43 @@
 
 namespace hopwick {
 
+namespace {
+
+// Pending bytes that go out without waiting for a flush.
+constexpr std::size_t kMostPending = 8192;
+
+}  // namespace
+
 FileOutput::~FileOutput() { Close(); }
 
 void FileOutput::Close() {
-    if (buffer_.fd < 0) return;
-    flush();
-    ::close(buffer_.fd);
-    buffer_.fd = -1;
+    if (fd_ < 0) return;
+    Flush();
+    ::close(fd_);
+    fd_ = -1;
 }
 
-void FileOutput::Attach(int fd) {
-    buffer_.fd = fd;
-    clear();
+void FileOutput::Attach(int fd) { fd_ = fd; }
+
+void FileOutput::Write(std::string_view text) {
+    if (!fault_.empty()) return;
+    pending_ += text;
+    if (pending_.size() >= kMostPending) Flush();
 }
 
-FileOutput::Buffer::int_type FileOutput::Buffer::overflow(int_type c) {
-    if (sync() != 0) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-}
-
-int FileOutput::Buffer::sync() {
-    if (!fault.empty()) return -1;
-    const char* next = pbase();
-    while (next < pptr()) {
-        const ssize_t written = fd < 0 ? -1 : ::write(fd, next, static_cast<std::size_t>(pptr() - next));
+void FileOutput::Flush() {
+    if (!fault_.empty()) return;
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t written = fd_ < 0 ? -1 : ::write(fd_, pending_.data() + done, pending_.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            fault = fd < 0 ? "no file" : written == 0 ? "nothing written" : std::strerror(errno);
-            return -1;
+            fault_ = fd_ < 0 ? "no file" : written == 0 ? "nothing written" : std::strerror(errno);
+            break;
         }
-        next += written;
+        done += static_cast<std::size_t>(written);
     }
-    setp(bytes.data(), bytes.data() + bytes.size());
-    return 0;
+    pending_.erase(0, done);
 }
 
 }  // namespace hopwick

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <array>
-#include <ostream>
-#include <streambuf>
 #include <string>
+#include <string_view>
+
+#include "session/Recorder.h"
 
 namespace hopwick {
 
-// An output stream over a file descriptor it owns. What is written goes out
-// at each flush; a write that fails (a full disk) leaves the bytes written
-// before it in the file, sets the stream's badbit and keeps the reason.
-class FileOutput final : public std::ostream {
+// A recording's file, over a file descriptor it owns. What is written goes
+// out at each flush, or once much is pending; a write that fails (a full
+// disk) leaves the bytes written before it in the file, keeps the reason
+// and takes nothing more.
+class FileOutput final : public sim::TextSink {
 public:
-    FileOutput() : std::ostream(&buffer_) {}
+    FileOutput() = default;
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
     ~FileOutput() override;
@@ -22,20 +23,16 @@ public:
     // Writes what is pending and closes the file.
     void Close();
     // Why the first write failed; empty while none has.
-    const std::string& Fault() const { return buffer_.fault; }
+    const std::string& Fault() const { return fault_; }
+
+    void Write(std::string_view text) override;
+    void Flush() override;
+    bool Failed() const override { return !fault_.empty(); }
 
 private:
-    struct Buffer final : std::streambuf {
-        Buffer() { setp(bytes.data(), bytes.data() + bytes.size()); }
-        int_type overflow(int_type c) override;
-        int sync() override;
-
-        int fd = -1;
-        std::string fault;
-        std::array<char, 8192> bytes{};
-    };
-
-    Buffer buffer_;
+    int fd_ = -1;
+    std::string pending_;
+    std::string fault_;
 };
 
 }  // namespace hopwick

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "script/StreamSource.h"
 #include "session/Recorder.h"
 
 namespace hopwick {
@@ -113,7 +114,8 @@ std::optional<sim::Playback> ReadReplay(const std::string& path, std::string& er
         error = "hopwick: cannot open " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::optional<sim::Playback> playback = sim::Playback::Read(file, error);
+    sim::StreamSource source(file);
+    std::optional<sim::Playback> playback = sim::Playback::Read(source, error);
     if (!playback) status = kExitRefused;
     return playback;
 }

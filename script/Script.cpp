@@ -1,7 +1,5 @@
 #include "script/Script.h"
 
-#include <istream>
-#include <new>
 #include <span>
 #include <vector>
 
@@ -185,52 +183,39 @@ std::optional<Command> ScriptReader::Next() {
         if (IsAssistedMark(line_)) assisted_ = true;
         if (std::optional<Command> command = ReadCommand(line_)) return command;
     }
-    if (script_.bad()) throw ScriptError("cannot read the script");
     return std::nullopt;
 }
 
+// Whether a byte is at hand, asking the source for more once those are read.
+bool ScriptReader::HasMore() {
+    if (rest_.empty() && !ended_) {
+        rest_ = source_->More();
+        ended_ = rest_.empty();
+    }
+    return !rest_.empty();
+}
+
 // The next line into line_, counted even when reading it fails. False at the
-// end of the script or when it cannot be read.
+// end of the script.
 bool ScriptReader::ReadLine() {
-    using Traits = std::istream::traits_type;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     line_.clear();
-    // As any read of a stream does: a tied output (standard output, for
-    // standard input) is flushed first, so a program that writes commands
-    // and waits for their answers gets them.
-    const std::istream::sentry ready(script_, true);
-    std::streambuf* const in = script_.rdbuf();
-    if (!ready || in == nullptr) return false;
     ++lineNumber_;
-    try {
-        if (Traits::eq_int_type(in->sgetc(), Traits::eof())) {
-            --lineNumber_;
-            script_.setstate(std::ios::eofbit);
-            return false;
-        }
-        for (;;) {
-            const Traits::int_type c = in->sbumpc();
-            if (Traits::eq_int_type(c, Traits::eof())) {
-                script_.setstate(std::ios::eofbit);
-                break;
-            }
-            if (c == '\n') break;
-            if (c == '\r') {
-                if (in->sgetc() == '\n') in->sbumpc();
-                break;
-            }
-            // Checked byte by byte, so that endless input stops here at once.
-            if (line_.size() == kLongestLine) throw ScriptError("too long");
-            line_ += Traits::to_char_type(c);
-        }
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        // A file buffer reports a failed read by throwing.
-        script_.setstate(std::ios::badbit);
+    if (!HasMore()) {
+        --lineNumber_;
         return false;
+    }
+    while (HasMore()) {
+        const std::string_view part = rest_.substr(0, rest_.find_first_of("\r\n"));
+        // Checked as the bytes come, so that endless input stops here.
+        if (part.size() > kLongestLine - line_.size()) throw ScriptError("too long");
+        line_ += part;
+        rest_.remove_prefix(part.size());
+        if (rest_.empty()) continue;
+        const char ending = rest_.front();
+        rest_.remove_prefix(1);
+        if (ending == '\r' && HasMore() && rest_.front() == '\n') rest_.remove_prefix(1);
+        break;
     }
     if (lineNumber_ == 1 && line_.starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
     return true;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,11 +72,23 @@ std::string ErrorLine(std::uint64_t line, std::string_view reason);
 // one, or input that never ends a line, is an error as soon as it is seen.
 inline constexpr std::size_t kLongestLine = 65536;
 
+// Where a script's bytes come from when they are not all at hand: a stream
+// read as it arrives (script/StreamSource.h).
+class ScriptSource {
+public:
+    virtual ~ScriptSource() = default;
+    // The next bytes, at least one; nothing at the end of the script.
+    // Throws ScriptError when the script cannot be read.
+    virtual std::string_view More() = 0;
+};
+
 // Reads a script command by command, counting its lines. Lines end with LF,
 // CR LF or a bare CR; a UTF-8 byte-order mark before the first is skipped.
 class ScriptReader {
 public:
-    explicit ScriptReader(std::istream& script) : script_(script) {}
+    // The whole script, which must outlive the reader.
+    explicit ScriptReader(std::string_view script) : rest_(script), ended_(true) {}
+    explicit ScriptReader(ScriptSource& source) : source_(&source) {}
 
     // The next command; nothing at the end of the script. Throws ScriptError.
     std::optional<Command> Next();
@@ -88,8 +99,11 @@ public:
 
 private:
     bool ReadLine();
+    bool HasMore();
 
-    std::istream& script_;
+    ScriptSource* source_ = nullptr;
+    std::string_view rest_;  // the bytes at hand, not yet read
+    bool ended_ = false;     // the source has nothing more
     std::string line_;
     std::uint64_t lineNumber_ = 0;
     bool assisted_ = false;

@@ -1,10 +1,10 @@
 #include "script/Simulator.h"
 
-#include <istream>
 #include <new>
 #include <ostream>
 
 #include "script/Overloaded.h"
+#include "script/StreamSource.h"
 #include "script/Values.h"
 
 namespace hopwick::sim {
@@ -55,8 +55,8 @@ private:
     std::string held_;
 };
 
-void PrintTarget(std::ostream& out, const Target& target, const Game& game, float windowTop) {
-    out << target.Name() << ' ' << FormatValue(target.Read(game, windowTop)) << '\n';
+std::string TargetLine(const Target& target, const Game& game, float windowTop) {
+    return target.Name() + ' ' + FormatValue(target.Read(game, windowTop)) + '\n';
 }
 
 void RenderFrame(const Render& command, const Game& game, const RenderFunction& render) {
@@ -85,8 +85,10 @@ void Apply(const Input& input, Game& game, float& windowTop) {
                input);
 }
 
-void PrintDump(std::ostream& out, const Game& game, float windowTop) {
-    for (const Target& target : Target::All()) PrintTarget(out, target, game, windowTop);
+std::string DumpText(const Game& game, float windowTop) {
+    std::string text;
+    for (const Target& target : Target::All()) text += TargetLine(target, game, windowTop);
+    return text;
 }
 
 std::string MessageLine(std::string_view title, std::string_view text) {
@@ -115,7 +117,8 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
             observed(input, false);
         }
     };
-    ScriptReader reader(script);
+    StreamSource source(script);
+    ScriptReader reader(source);
     const auto fail = [&](std::string_view reason) {
         out.flush();
         err << ErrorLine(reader.LineNumber(), reason) << '\n';
@@ -133,8 +136,8 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
                                out.flush();
                                apply(input);
                            },
-                           [&](const Get& get) { PrintTarget(out, get.target, game, platform.top); },
-                           [&](const Dump&) { PrintDump(out, game, platform.top); },
+                           [&](const Get& get) { out << TargetLine(get.target, game, platform.top); },
+                           [&](const Dump&) { out << DumpText(game, platform.top); },
                            [&](const Render& render_command) {
                                out.flush();
                                RenderFrame(render_command, game, render);

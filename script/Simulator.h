@@ -38,8 +38,9 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const 
 // the program ends. `windowTop` is the window top the game reads.
 void Apply(const Input& input, Game& game, float& windowTop);
 
-// What the simulator prints: `dump`, and the line of a message box.
-void PrintDump(std::ostream& out, const Game& game, float windowTop);
+// What the simulator prints: `dump`, a line a target, and the line of a
+// message box.
+std::string DumpText(const Game& game, float windowTop);
 std::string MessageLine(std::string_view title, std::string_view text);
 inline constexpr std::string_view kEndLine = "end";
 

@@ -2,17 +2,16 @@
 
 #include <array>
 #include <cstdio>
-#include <istream>
 #include <new>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "script/Overloaded.h"
 #include "script/QuietPlatform.h"
 #include "script/Run.h"
 #include "script/Simulator.h"
+#include "script/StreamSource.h"
 
 namespace hopwick::sim {
 
@@ -57,12 +56,10 @@ std::string SplitList(const RunClock& clock) {
 }
 
 std::string ResultLine(const RunClock& clock, const Game& game, float windowTop, bool assisted) {
-    std::ostringstream dump;
-    PrintDump(dump, game, windowTop);
     return std::string(OutcomeName(clock.outcome())) + " ticks=" + std::to_string(clock.ticks()) +
            " splits=" + SplitList(clock) + " score=" + game.scene.scoreLabel.Caption +
            " lives=" + std::to_string(game.LivesLeft()) + " assisted=" + (assisted ? "yes" : "no") +
-           " dump=" + Hex64(Fnv1a64(dump.str()));
+           " dump=" + Hex64(Fnv1a64(DumpText(game, windowTop)));
 }
 
 // One input as the game receives it from a player, a run of ticks one tick
@@ -97,7 +94,8 @@ int VerifyScript(std::istream& script, std::ostream& out, std::ostream& err) {
     Game game(platform);
     game.Start();
     RunClock clock;
-    ScriptReader reader(script);
+    StreamSource source(script);
+    ScriptReader reader(source);
     try {
         while (!game.Ended()) {
             const std::optional<Command> command = reader.Next();

@@ -1,6 +1,5 @@
 #include "session/Ghost.h"
 
-#include <sstream>
 #include <variant>
 
 #include "script/Simulator.h"
@@ -8,8 +7,7 @@
 namespace hopwick {
 
 bool Ghost::Race(const std::string& script, std::string& error) {
-    std::istringstream in(script);
-    std::optional<sim::Playback> run = sim::Playback::Read(in, error);
+    std::optional<sim::Playback> run = sim::Playback::Read(script, error);
     if (!run) return false;
     Race(std::move(*run));
     return true;
@@ -23,9 +21,8 @@ void Ghost::Race(sim::Playback run) {
 
 void Ghost::Follow(const std::string& script) {
     if (chosen_) return;
-    std::istringstream in(script);
     std::string error;
-    std::optional<sim::Playback> run = sim::Playback::Read(in, error);
+    std::optional<sim::Playback> run = sim::Playback::Read(script, error);
     if (!run) return;
     run_ = std::move(run);
     StartIfNotBegun();

@@ -1,12 +1,20 @@
 #include "session/Playback.h"
 
-#include <istream>
 #include <new>
 
 namespace hopwick::sim {
 
-std::optional<Playback> Playback::Read(std::istream& script, std::string& error) {
+std::optional<Playback> Playback::Read(std::string_view script, std::string& error) {
     ScriptReader reader(script);
+    return Read(reader, error);
+}
+
+std::optional<Playback> Playback::Read(ScriptSource& source, std::string& error) {
+    ScriptReader reader(source);
+    return Read(reader, error);
+}
+
+std::optional<Playback> Playback::Read(ScriptReader& reader, std::string& error) {
     std::vector<Command> commands;
     try {
         while (std::optional<Command> command = reader.Next()) commands.push_back(std::move(*command));

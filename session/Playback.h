@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/Script.h"
@@ -18,7 +18,9 @@ class Playback {
 public:
     // The whole script, read before anything plays; nothing, and the
     // simulator's one-line error in `error`, when a line cannot be read.
-    static std::optional<Playback> Read(std::istream& script, std::string& error);
+    static std::optional<Playback> Read(std::string_view script, std::string& error);
+    // The same, as the script is read from `source` (a file on the desktop).
+    static std::optional<Playback> Read(ScriptSource& source, std::string& error);
 
     explicit Playback(const std::vector<Command>& commands);
 
@@ -29,6 +31,8 @@ public:
     bool Done() const { return next_ == inputs_.size(); }
 
 private:
+    static std::optional<Playback> Read(ScriptReader& reader, std::string& error);
+
     std::vector<Input> inputs_;
     std::size_t next_ = 0;
     std::uint64_t ticksGiven_ = 0;  // of the run of ticks at next_

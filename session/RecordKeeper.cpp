@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sstream>
 #include <utility>
 
 #include "session/Playback.h"
@@ -18,9 +17,8 @@ std::string RunFileName(RecordKind kind, const RunRecord& run) {
 
 // A recording that a replay can play.
 bool Playable(const std::string& script) {
-    std::istringstream in(script);
     std::string error;
-    return sim::Playback::Read(in, error).has_value();
+    return sim::Playback::Read(script, error).has_value();
 }
 
 constexpr RecordKind kKinds[] = {RecordKind::FastestWin, RecordKind::HighestScore};

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <ostream>
 
 #include "script/Simulator.h"
 
@@ -29,6 +28,11 @@ bool SameFloat(float a, float b) {
     return aBits == bBits;
 }
 
+void WriteLine(TextSink& sink, std::string_view line) {
+    sink.Write(line);
+    sink.Write("\n");
+}
+
 }  // namespace
 
 std::string ExpectedOutputPath(std::string_view scriptPath) {
@@ -37,9 +41,9 @@ std::string ExpectedOutputPath(std::string_view scriptPath) {
     return std::string(scriptPath) + ".out";
 }
 
-Recorder::Recorder(std::ostream& script, std::ostream& expected, std::string_view version, std::time_t start)
+Recorder::Recorder(TextSink& script, TextSink& expected, std::string_view version, std::time_t start)
     : script_(script), expected_(expected) {
-    script_ << "# Hopwick " << version << " session recorded " << UtcTime(start) << '\n';
+    WriteLine(script_, "# Hopwick " + std::string(version) + " session recorded " + UtcTime(start));
 }
 
 void Recorder::Record(const Input& input, float windowTop) {
@@ -48,23 +52,23 @@ void Recorder::Record(const Input& input, float windowTop) {
         if (!windowTop_ || !SameFloat(*windowTop_, windowTop)) {
             WriteTicks();
             windowTop_ = windowTop;
-            script_ << FormatInput(Set{Target::Named("Form1.Top"), windowTop}) << '\n';
+            WriteLine(script_, FormatInput(Set{Target::Named("Form1.Top"), windowTop}));
         }
         ticks_ += tick->count;
         return;
     }
     WriteTicks();
-    script_ << FormatInput(input) << '\n';
+    WriteLine(script_, FormatInput(input));
 }
 
 void Recorder::Note(std::string_view line) {
     if (complete_) return;
     WriteTicks();
-    script_ << line << '\n';
+    WriteLine(script_, line);
 }
 
 void Recorder::Message(std::string_view title, std::string_view text) {
-    expected_ << MessageLine(title, text) << '\n';
+    WriteLine(expected_, MessageLine(title, text));
     // The box may stay open for long, or be the game-over box.
     Flush();
 }
@@ -72,7 +76,7 @@ void Recorder::Message(std::string_view title, std::string_view text) {
 void Recorder::End() {
     if (complete_) return;
     complete_ = true;
-    expected_ << kEndLine << '\n';
+    WriteLine(expected_, kEndLine);
     Flush();
 }
 
@@ -80,22 +84,22 @@ void Recorder::Finish(const Game& game) {
     if (complete_) return;
     complete_ = true;
     WriteTicks();
-    script_ << "dump\n";
-    PrintDump(expected_, game, windowTop_.value_or(0));
+    WriteLine(script_, "dump");
+    expected_.Write(DumpText(game, windowTop_.value_or(0)));
     Flush();
 }
 
 void Recorder::Flush() {
     WriteTicks();
-    script_.flush();
-    expected_.flush();
+    script_.Flush();
+    expected_.Flush();
 }
 
-bool Recorder::Failed() const { return script_.fail() || expected_.fail(); }
+bool Recorder::Failed() const { return script_.Failed() || expected_.Failed(); }
 
 void Recorder::WriteTicks() {
     if (ticks_ == 0) return;
-    script_ << FormatInput(Tick{ticks_}) << '\n';
+    WriteLine(script_, FormatInput(Tick{ticks_}));
     ticks_ = 0;
 }
 

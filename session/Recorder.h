@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,28 @@
 #include "script/Script.h"
 
 namespace hopwick::sim {
+
+// Where a recorder writes: a text in memory, or a file on the desktop.
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    virtual void Write(std::string_view text) = 0;
+    // What was written goes out, as far as it can.
+    virtual void Flush() {}
+    // A write has failed.
+    virtual bool Failed() const { return false; }
+};
+
+// A text kept in memory.
+class StringSink final : public TextSink {
+public:
+    void Write(std::string_view text) override { text_ += text; }
+    const std::string& text() const { return text_; }
+    void Clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
 
 // Writes a session played in a front end as a script that the simulator
 // runs to the same end, and beside it what the simulator prints for it: the
@@ -22,7 +43,7 @@ namespace hopwick::sim {
 class Recorder {
 public:
     // The header comment names the game's `version` and the time of `start`.
-    Recorder(std::ostream& script, std::ostream& expected, std::string_view version, std::time_t start);
+    Recorder(TextSink& script, TextSink& expected, std::string_view version, std::time_t start);
 
     // The game receives `input`. A tick reads `windowTop`: the script sets it
     // before the first tick and whenever it has changed since the last one.
@@ -44,8 +65,8 @@ public:
 private:
     void WriteTicks();
 
-    std::ostream& script_;
-    std::ostream& expected_;
+    TextSink& script_;
+    TextSink& expected_;
     std::uint64_t ticks_ = 0;          // the run of ticks not written yet
     std::optional<float> windowTop_;   // as the script last set it
     bool complete_ = false;

@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <ctime>
-#include <sstream>
+
+#include "base/Text.h"
 
 namespace hopwick {
 
@@ -46,17 +47,16 @@ bool PlainName(std::string_view name) {
 }
 
 // KIND assisted|unassisted ticks score date splits won|lost FILE
-std::optional<std::pair<RecordKind, RunRecord>> ReadLine(const std::string& line) {
-    std::istringstream in(line);
-    std::string kind, help, ticks, score, date, splits, outcome, file, extra;
-    if (!(in >> kind >> help >> ticks >> score >> date >> splits >> outcome >> file) || (in >> extra)) {
-        return std::nullopt;
-    }
+std::optional<std::pair<RecordKind, RunRecord>> ReadLine(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line, " \t\n\v\f\r");
+    if (words.size() != 8) return std::nullopt;
+    const std::string_view kind = words[0], help = words[1], ticks = words[2], score = words[3], date = words[4],
+                           splits = words[5], outcome = words[6], file = words[7];
     RunRecord run;
     const bool fastest = kind == kKindNames[0];
     if ((!fastest && kind != kKindNames[1]) || (help != "assisted" && help != "unassisted") ||
-        (outcome != "won" && outcome != "lost") || !ReadNumber(std::string_view(ticks), run.ticks) ||
-        !Digits(score) || !ReadNumber(std::string_view(date), run.date) || !ReadSplits(splits, run.splits) ||
+        (outcome != "won" && outcome != "lost") || !ReadNumber(ticks, run.ticks) ||
+        !Digits(score) || !ReadNumber(date, run.date) || !ReadSplits(splits, run.splits) ||
         !PlainName(file) || (fastest && outcome != "won")) {
         return std::nullopt;
     }
@@ -112,11 +112,10 @@ std::string Records::Index() const {
 }
 
 std::optional<Records> Records::ReadIndex(std::string_view text) {
-    std::istringstream in{std::string(text)};
-    std::string line;
-    if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+    std::string_view line;
+    if (!TakeLine(text, line) || line != kHeader) return std::nullopt;
     Records records;
-    while (std::getline(in, line)) {
+    while (TakeLine(text, line)) {
         if (line.empty()) continue;
         auto read = ReadLine(line);
         if (!read) return std::nullopt;

@@ -53,8 +53,8 @@ void Session::StartGame() {
     playback_.reset();
     replayStopped_ = false;
     assisted_ = false;
-    script_.str("");
-    expected_.str("");
+    script_.Clear();
+    expected_.Clear();
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
     ticked_ = false;
     if (speedPercent_ != kFullSpeed) NoteSpeed();
@@ -258,12 +258,11 @@ void Session::MarkAssisted() {
 
 std::string Session::Recording() {
     recorder_->Flush();
-    return game_->Ended() ? script_.str() : script_.str() + "dump\n";
+    return game_->Ended() ? script_.text() : script_.text() + "dump\n";
 }
 
 bool Session::PlayReplay(std::string_view script, double speed, std::string& error) {
-    std::istringstream in{std::string(script)};
-    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
     if (!playback) return false;
     PlayReplay(std::move(*playback), speed);
     return true;

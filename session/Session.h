@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -240,8 +239,8 @@ private:
     std::map<int, bool> padPause_;  // each pad's pause button, as last seen
     bool wasTicking_ = false;
 
-    std::ostringstream script_;  // the game's recording, kept in memory
-    std::ostringstream expected_;
+    sim::StringSink script_;  // the game's recording, kept in memory
+    sim::StringSink expected_;
     std::optional<sim::Recorder> recorder_;
     sim::Recorder* fileRecorder_ = nullptr;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <sstream>
 
+#include "base/Text.h"
 #include "game/Game.h"
 #include "session/Session.h"
 
@@ -31,19 +31,6 @@ constexpr PadName kPadNames[] = {{"South", PadControl::South},
                                  {"Start", PadControl::Start}};
 
 constexpr std::string_view kTouchSizes[] = {"small", "medium", "large"};
-
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    while (!text.empty()) {
-        const std::size_t start = text.find_first_not_of(" \t");
-        if (start == std::string_view::npos) break;
-        text.remove_prefix(start);
-        const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
-        words.push_back(text.substr(0, end));
-        text.remove_prefix(end);
-    }
-    return words;
-}
 
 std::string_view Trim(std::string_view text) {
     const std::size_t start = text.find_first_not_of(" \t\r");
@@ -100,7 +87,7 @@ Field Keys(Action action) {
     const auto index = static_cast<std::size_t>(action);
     return {kActionNames[index],
             [index](std::string_view value, Settings& s) {
-                const std::vector<std::string_view> keys = Words(value);
+                const std::vector<std::string_view> keys = Words(value, " \t");
                 if (keys.empty() || keys.size() > kKeysPerAction) return false;
                 for (std::size_t i = 0; i < keys.size(); ++i) {
                     if (!IsKeyName(keys[i]) || IsReservedKey(keys[i])) return false;
@@ -120,7 +107,7 @@ Field PadField(std::string_view name, std::vector<PadControl> PadButtons::*membe
     return {name,
             [member](std::string_view value, Settings& s) {
                 std::vector<PadControl> controls;
-                for (const std::string_view word : Words(value)) {
+                for (const std::string_view word : Words(value, " \t")) {
                     const std::optional<PadControl> control = PadControlNamed(word);
                     if (!control) return false;
                     controls.push_back(*control);
@@ -289,9 +276,8 @@ Settings ParseSettings(std::string_view text, std::string& problem) {
     const auto fault = [&](int line, const std::string& what) {
         if (faults++ == 0) problem = "line " + std::to_string(line) + ": " + what;
     };
-    std::istringstream lines{std::string(text)};
-    std::string raw;
-    for (int number = 1; std::getline(lines, raw); ++number) {
+    std::string_view raw;
+    for (int number = 1; TakeLine(text, raw); ++number) {
         const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');

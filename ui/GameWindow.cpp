@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <sstream>
 #include <utility>
 
 #include "session/Recorder.h"
@@ -205,9 +204,9 @@ void GameWindow::KeepRecordsIn(RecordStore& store) {
 // window as --play does.
 void GameWindow::OpenRecords() {
     auto* dialog = new RecordsDialog(keeper_, [this](const std::string& script) {
-        std::istringstream in(script);
         std::string error;
-        if (std::optional<sim::Playback> playback = sim::Playback::Read(in, error)) PlayReplay(std::move(*playback), 1);
+        std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
+        if (playback) PlayReplay(std::move(*playback), 1);
         else session_.Notice("Records", error);
     }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,8 +1,9 @@
 #include "web/Page.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "input/PadState.h"
@@ -38,11 +39,12 @@ void Page::SetTouch(std::uint32_t heldButtons) { session_.SetPad(kTouchPad, Touc
 
 bool Page::AcceptsReplayOf(double bytes) {
     if (bytes <= kMostReplayBytes) return true;
-    std::ostringstream text;
-    text.precision(1);
-    text << std::fixed << "This file is " << bytes / (1024 * 1024) << " MB: the page plays replays of up to "
-         << static_cast<int>(kMostReplayBytes / (1024 * 1024)) << " MB (an hour's play records well under 1 MB).";
-    session_.Notice("Replay", text.str());
+    std::array<char, 512> text{};  // room for any double's digits
+    std::snprintf(text.data(), text.size(),
+                  "This file is %.1f MB: the page plays replays of up to %d MB "
+                  "(an hour's play records well under 1 MB).",
+                  bytes / (1024 * 1024), static_cast<int>(kMostReplayBytes / (1024 * 1024)));
+    session_.Notice("Replay", text.data());
     return false;
 }
 

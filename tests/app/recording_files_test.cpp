@@ -113,8 +113,8 @@ TEST_F(RecordingFilesTest, ForceEmptiesOldFilesOnlyOnceBothAreOpen) {
     {
         RecordingFiles files;
         ASSERT_TRUE(CreateRecordingFiles(In("old.sim"), true, files, error)) << error;
-        files.script << "tick 1\n";
-        files.expected << "end\n";
+        files.script.Write("tick 1\n");
+        files.expected.Write("end\n");
     }
     EXPECT_EQ(ReadFile(dir_ / "old.sim"), "tick 1\n");
     EXPECT_EQ(ReadFile(dir_ / "old.out"), "end\n");
@@ -127,10 +127,12 @@ TEST(RecordingFault, AFullDiskIsReportedOnceInTheMenuBarAndOnStandardError) {
     files.script.Attach(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     files.expected.Attach(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     RecordingWatch watch("run.sim", files, window);
-    files.script << "tick 5\n" << std::flush;
+    files.script.Write("tick 5\n");
+    files.script.Flush();
     EXPECT_FALSE(watch.Failed());
 
-    files.expected << "message \"About\" \"x\"\n" << std::flush;
+    files.expected.Write("message \"About\" \"x\"\n");
+    files.expected.Flush();
     EXPECT_EQ(files.expected.Fault(), "No space left on device");
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(watch.Failed());

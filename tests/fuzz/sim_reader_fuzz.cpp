@@ -4,7 +4,9 @@
 //   - exit status 2 with exactly one "hopwick-sim: line N: REASON" line, and
 //     nothing of line N or later run: the output equals that of lines 1 to
 //     N-1 run on their own, which end cleanly and do not end the game;
-//   - "end" is the last thing printed, whenever it is printed.
+//   - "end" is the last thing printed, whenever it is printed;
+//   - read whole (as the front ends read a replay) or as a stream (as the
+//     simulator reads), a script gives the same commands and the same error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/Simulator.h"
+#include "script/StreamSource.h"
 
 namespace {
 
@@ -104,6 +108,31 @@ Run RunSim(std::string_view script) {
     return {status, out.str(), err.str()};
 }
 
+// Every command of a script and the error that stops it, as `reader` reads them.
+struct Reading {
+    std::vector<hopwick::sim::Command> commands;
+    std::string error;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ReadAll(hopwick::sim::ScriptReader& reader) {
+    Reading reading;
+    try {
+        while (std::optional<hopwick::sim::Command> command = reader.Next()) reading.commands.push_back(*command);
+    } catch (const hopwick::sim::ScriptError& e) {
+        reading.error = hopwick::sim::ErrorLine(reader.LineNumber(), e.what());
+    }
+    return reading;
+}
+
+bool ReadAlike(std::string_view script) {
+    hopwick::sim::ScriptReader whole(script);
+    std::istringstream in{std::string(script)};
+    hopwick::sim::StreamSource source(in);
+    hopwick::sim::ScriptReader streamed(source);
+    return ReadAll(whole) == ReadAll(streamed);
+}
+
 // The line number of a "hopwick-sim: line N: REASON\n" message, 0 when the
 // message has another form.
 std::uint64_t ErrorLine(std::string_view message) {
@@ -145,7 +174,9 @@ std::string_view FirstLines(std::string_view script, std::uint64_t lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view script = WithinBudget(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (!ReadAlike(input)) Broken("read whole, the script reads otherwise than as a stream", input, "");
+    const std::string_view script = WithinBudget(input);
 
     const Run run = RunSim(script);
     if (PrintsAfterEnd(run.out)) Broken("output goes on after \"end\"", script, run.err);

@@ -45,8 +45,7 @@ TEST(Ghost, IsDrawnWhereTheRunsPlayerStoodAtEachTickInTheSameLevelOnly) {
     Game run(platform);
     run.Start();
     float top = 0;
-    std::istringstream in(script);
-    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
     ASSERT_TRUE(playback);
 
     session.SetHeld(Hold::Hidden, false);

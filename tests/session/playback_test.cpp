@@ -11,8 +11,7 @@ namespace hopwick::sim {
 namespace {
 
 std::optional<Playback> Read(const std::string& script, std::string& error) {
-    std::istringstream in(script);
-    return Playback::Read(in, error);
+    return Playback::Read(script, error);
 }
 
 TEST(Playback, GivesTheInputsInOrderWithTicksOneByOne) {
@@ -39,12 +38,16 @@ TEST(Playback, GivesTheInputsInOrderWithTicksOneByOne) {
 // A script is refused as a whole, before anything plays, with the very line
 // the simulator prints for it.
 TEST(Playback, RefusesAScriptWithTheSimulatorsOwnError) {
-    for (const std::string script : {
+    for (const std::string& script : std::vector<std::string>{
              "tick\nfoo\n",
              "keydown 39\nset XSpeed 40000\n",
              "get Tovik.Caption\n",
              "tick\r\ncall \"mnuExit_Click\"\r\n",
              "set lblScore.Caption \"open\n",
+             // Line endings and lengths, which the simulator reads as they come.
+             "\xEF\xBB\xBFtick\rtick\r\rfoo",
+             "# " + std::string(5000, 'x') + "\r\nfoo\n",
+             "tick\n#" + std::string(kLongestLine, 'x') + "\n",
          }) {
         SCOPED_TRACE(script);
         std::istringstream in(script);

@@ -36,8 +36,8 @@ public:
     void EndProgram() override { recorder.End(); }
     float WindowTop() const override { return top; }
 
-    std::ostringstream script;
-    std::ostringstream expected;
+    StringSink script;
+    StringSink expected;
     Recorder recorder;
     Game game;
     float top = 0;
@@ -82,7 +82,7 @@ TEST(Recorder, WritesRunsOfTicksTheWindowTopAndEveryInputInOrder) {
     window.Give(KeyUp{39});
     window.recorder.Finish(window.game);
 
-    EXPECT_EQ(window.script.str(),
+    EXPECT_EQ(window.script.text(),
               "# Hopwick 1.0.0 session recorded 1970-01-02T03:04:05Z\n"
               "set Form1.Top 0\n"
               "tick 2\n"
@@ -94,12 +94,12 @@ TEST(Recorder, WritesRunsOfTicksTheWindowTopAndEveryInputInOrder) {
               "call mnuAbout_Click\n"
               "keyup 39\n"
               "dump\n");
-    const std::string expected = window.expected.str();
+    const std::string expected = window.expected.text();
     EXPECT_TRUE(expected.starts_with("message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n"
                                      "Form1.Caption \"Level 1-1\"\n"))
         << expected;
     EXPECT_NE(expected.find("\nForm1.Top 450\n"), std::string::npos);
-    ExpectReplaysExactly(window.script.str(), expected);
+    ExpectReplaysExactly(window.script.text(), expected);
 }
 
 TEST(Recorder, TheEndOfTheProgramCompletesTheRecording) {
@@ -109,10 +109,10 @@ TEST(Recorder, TheEndOfTheProgramCompletesTheRecording) {
     window.Ticks(3);  // the window delivers nothing more
     window.recorder.Finish(window.game);
 
-    EXPECT_EQ(window.script.str().substr(window.script.str().find('\n') + 1),
+    EXPECT_EQ(window.script.text().substr(window.script.text().find('\n') + 1),
               "set Form1.Top 0\ntick 3\ncall mnuExit_Click\n");
-    EXPECT_EQ(window.expected.str(), "end\n");
-    ExpectReplaysExactly(window.script.str(), window.expected.str());
+    EXPECT_EQ(window.expected.text(), "end\n");
+    ExpectReplaysExactly(window.script.text(), window.expected.text());
 }
 
 // Every input the window can give, and what a replay may set, reads back as
@@ -141,8 +141,9 @@ TEST(Recorder, InputsReadBackAsThemselves) {
 
 std::optional<Playback> ReadScenario(const std::string& name) {
     std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string error;
-    std::optional<Playback> playback = Playback::Read(file, error);
+    std::optional<Playback> playback = Playback::Read(script, error);
     EXPECT_TRUE(playback) << error;
     return playback;
 }
@@ -160,8 +161,8 @@ TEST(Recorder, RecordedReplaysOfWholeGamesEndAsTheScenarios) {
 
         std::ifstream out(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out");
         const std::string scenarioOut((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(window.expected.str(), scenarioOut);
-        ExpectReplaysExactly(window.script.str(), scenarioOut);
+        EXPECT_EQ(window.expected.text(), scenarioOut);
+        ExpectReplaysExactly(window.script.text(), scenarioOut);
     }
 }
 
@@ -179,8 +180,8 @@ TEST(Recorder, AMovingWindowIsPartOfTheRecording) {
         window.Give(*input);
     }
     window.recorder.Finish(window.game);
-    EXPECT_NE(window.expected.str(), "message \"YOU WIN!!!!!\" \"Congradulations!!! :D\"\nend\n");
-    ExpectReplaysExactly(window.script.str(), window.expected.str());
+    EXPECT_NE(window.expected.text(), "message \"YOU WIN!!!!!\" \"Congradulations!!! :D\"\nend\n");
+    ExpectReplaysExactly(window.script.text(), window.expected.text());
 }
 
 // Random sessions: keys, boxes, a window that moves now and then, flushes at
@@ -212,11 +213,11 @@ TEST(Recorder, AnySessionReplaysExactlyAndSoDoesAnyFlushedPart) {
             }
             if (chance(5)) {
                 window.recorder.Flush();
-                ExpectReplaysExactly(window.script.str(), window.expected.str());
+                ExpectReplaysExactly(window.script.text(), window.expected.text());
             }
         }
         window.recorder.Finish(window.game);
-        ExpectReplaysExactly(window.script.str(), window.expected.str());
+        ExpectReplaysExactly(window.script.text(), window.expected.text());
     }
 }
 

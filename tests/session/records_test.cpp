@@ -79,9 +79,8 @@ struct Player {
 
     // Plays a script's keys and ticks as a player would, one tick a frame.
     void Play(const std::string& script) {
-        std::istringstream in(script);
         std::string error;
-        std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+        std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
         ASSERT_TRUE(playback) << error;
         while (std::optional<sim::Input> input = playback->Next()) {
             if (std::holds_alternative<sim::Tick>(*input)) session.Advance(ns += kTick);
@@ -138,6 +137,9 @@ TEST(Records, ADamagedIndexIsNotRead) {
           std::string("hopwick records 1\nfastest-win unassisted 900 10 1 - won ../../etc/passwd.sim\n")}) {
         EXPECT_FALSE(Records::ReadIndex(bad)) << bad;
     }
+    // Any blanks part the words, and a record has exactly its eight.
+    EXPECT_TRUE(Records::ReadIndex("hopwick records 1\n\nfastest-win\tunassisted  900 10 1 - won a.sim\r\n"));
+    EXPECT_FALSE(Records::ReadIndex("hopwick records 1\nfastest-win unassisted 900 10 1 - won a.sim b.sim\n"));
 }
 
 // A lost game sets the highest score and no fastest win, in the tick it ends.

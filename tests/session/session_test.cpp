@@ -112,9 +112,7 @@ protected:
     }
 
     static std::string Dump(const Game& game, float windowTop = 0) {
-        std::ostringstream out;
-        sim::PrintDump(out, game, windowTop);
-        return out.str();
+        return sim::DumpText(game, windowTop);
     }
 
     Session session;
@@ -519,8 +517,8 @@ TEST_F(SessionReplay, AReplayCanBePausedAndResumed) {
 
 // A new game with a file being recorded finishes the file as an exit would.
 TEST_F(SessionTest, ANewGameFinishesTheFileRecording) {
-    std::ostringstream script;
-    std::ostringstream expected;
+    sim::StringSink script;
+    sim::StringSink expected;
     sim::Recorder file(script, expected, "test", 0);
     session.RecordTo(&file);
     Play(0, 12);
@@ -530,9 +528,9 @@ TEST_F(SessionTest, ANewGameFinishesTheFileRecording) {
     EXPECT_FALSE(session.UnderWay());
     Play(kSecond, 5);
     session.KeyDown(kKeyRight);
-    EXPECT_NE(script.str().find("\ntick 12\ndump\n"), std::string::npos) << script.str();
-    EXPECT_TRUE(script.str().ends_with("dump\n")) << "nothing of the new game";
-    EXPECT_EQ(expected.str(), dump);
+    EXPECT_NE(script.text().find("\ntick 12\ndump\n"), std::string::npos) << script.text();
+    EXPECT_TRUE(script.text().ends_with("dump\n")) << "nothing of the new game";
+    EXPECT_EQ(expected.text(), dump);
 }
 
 TEST_F(SessionReplay, AReplayPlaysToTheSameGameAndNothingElseSteers) {

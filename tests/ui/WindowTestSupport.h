@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,9 +21,8 @@ namespace hopwick {
 
 // A script read for playing, failing the test when it cannot be read.
 inline sim::Playback ReadPlayback(const std::string& script) {
-    std::istringstream in(script);
     std::string error;
-    std::optional<sim::Playback> playback = sim::Playback::Read(in, error);
+    std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
     EXPECT_TRUE(playback) << error;
     return playback ? std::move(*playback) : sim::Playback({});
 }

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,9 +37,7 @@ std::string SimulatorsFinalDump(const std::string& script) {
         if (!input) break;
         sim::Apply(*input, game, windowTop);
     }
-    std::ostringstream dump;
-    sim::PrintDump(dump, game, windowTop);
-    return dump.str();
+    return sim::DumpText(game, windowTop);
 }
 
 // The scenarios' whole games, won and lost, play in the window at the
@@ -58,18 +55,16 @@ TEST(WindowReplay, WholeGamesPlayToTheSimulatorsEnd) {
         const std::string script = ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
         GameWindow window;
         // What the window's game shows and how it ends, in the simulator's form.
-        std::ostringstream recorded;
-        std::ostringstream shown;
+        sim::StringSink recorded;
+        sim::StringSink shown;
         sim::Recorder recorder(recorded, shown, "test", 0);
         window.RecordTo(&recorder);
         window.PlayReplay(ReadPlayback(script), 16);
         ShowActive(window);
         ASSERT_TRUE(WaitFor([&] { return window.replayOver(); }, 60000));
 
-        EXPECT_EQ(shown.str(), ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out"));
-        std::ostringstream windowDump;
-        sim::PrintDump(windowDump, window.game(), window.WindowTop());
-        EXPECT_EQ(windowDump.str(), SimulatorsFinalDump(script));
+        EXPECT_EQ(shown.text(), ReadFile(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out"));
+        EXPECT_EQ(sim::DumpText(window.game(), window.WindowTop()), SimulatorsFinalDump(script));
         EXPECT_TRUE(window.isVisible()) << "the last frame stays";
         // The timer at the end of the menu bar.
         const auto* panel = window.findChild<RunPanel*>("runTimer");

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// Texts cut into lines and words in place, as the files the game keeps are
+// read (settings, records).
+namespace hopwick {
+
+// Takes the next line off the front of `text`: up to an LF, which goes too,
+// or to the end. False once `text` is empty, so a final LF ends no extra
+// line (as std::getline reads).
+bool TakeLine(std::string_view& text, std::string_view& line);
+
+// The words of `text`, between runs of any of the `blanks`.
+std::vector<std::string_view> Words(std::string_view text, std::string_view blanks);
+
+}  // namespace hopwick
