@@ -1,7 +1,5 @@
 // The ghost: a run raced in a second game, drawn see-through where its
 // player stood at the player's tick, only in the same level.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,18 +8,12 @@
 #include "session/Ghost.h"
 #include "session/Session.h"
 #include "support/RecordingPlatform.h"
+#include "support/Scenarios.h"
 
 namespace hopwick {
 namespace {
 
 constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
-
-std::string WinningReplay() {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 const DrawOp* GhostOp(const Frame& frame) {
     for (const DrawOp& op : frame.ops) {
@@ -34,7 +26,7 @@ const DrawOp* GhostOp(const Frame& frame) {
 // as many ticks, while the player waits in level 1-1; once the run is in
 // another level it is drawn nowhere.
 TEST(Ghost, IsDrawnWhereTheRunsPlayerStoodAtEachTickInTheSameLevelOnly) {
-    const std::string script = WinningReplay();
+    const std::string script = ScenarioText("replay_win.sim");
     Session session;
     Ghost ghost(session);
     session.AddFeature(ghost);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -10,6 +9,7 @@
 #include "session/Playback.h"
 #include "session/Recorder.h"
 #include "script/Simulator.h"
+#include "support/Scenarios.h"
 
 namespace hopwick::sim {
 namespace {
@@ -140,8 +140,7 @@ TEST(Recorder, InputsReadBackAsThemselves) {
 }
 
 std::optional<Playback> ReadScenario(const std::string& name) {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".sim");
-    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string script = ScenarioText(name + ".sim");
     std::string error;
     std::optional<Playback> playback = Playback::Read(script, error);
     EXPECT_TRUE(playback) << error;
@@ -159,8 +158,7 @@ TEST(Recorder, RecordedReplaysOfWholeGamesEndAsTheScenarios) {
         while (std::optional<Input> input = playback->Next()) window.Give(*input);
         window.recorder.Finish(window.game);
 
-        std::ifstream out(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name + ".out");
-        const std::string scenarioOut((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        const std::string scenarioOut = ScenarioText(name + ".out");
         EXPECT_EQ(window.expected.text(), scenarioOut);
         ExpectReplaysExactly(window.script.text(), scenarioOut);
     }

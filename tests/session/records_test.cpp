@@ -15,18 +15,12 @@
 #include "session/Playback.h"
 #include "session/RecordFiles.h"
 #include "session/RecordKeeper.h"
+#include "support/Scenarios.h"
 
 namespace hopwick {
 namespace {
 
 constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
-
-std::string Scenario(const std::string& name) {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 RunRecord MakeRun(std::uint64_t ticks, std::string score, bool won, bool assisted = false) {
     RunRecord run;
@@ -146,7 +140,7 @@ TEST(Records, ADamagedIndexIsNotRead) {
 TEST(RecordKeeper, AFinishedGameSetsItsRecordsAtOnceAndAReplayNever) {
     MemoryStore store;
     Player player(store);
-    player.Play(Scenario("replay_lose.sim"));
+    player.Play(ScenarioText("replay_lose.sim"));
     ASSERT_TRUE(player.session.game().Ended());
     EXPECT_EQ(player.timer.clock().outcome(), sim::RunOutcome::Lost);
     EXPECT_TRUE(player.timer.View().newRecord) << "while the game-over box is open";
@@ -163,7 +157,7 @@ TEST(RecordKeeper, AFinishedGameSetsItsRecordsAtOnceAndAReplayNever) {
     Player watcher(store);
     store.log.clear();
     std::string error;
-    ASSERT_TRUE(watcher.session.PlayReplay(Scenario("replay_win.sim"), 16, error));
+    ASSERT_TRUE(watcher.session.PlayReplay(ScenarioText("replay_win.sim"), 16, error));
     for (std::int64_t ns = 0; !watcher.session.Ended() && ns < 600LL * 1'000'000'000; ns += kTick) {
         watcher.session.Advance(ns);
     }

@@ -1,6 +1,5 @@
 // The timer and its splits: on the game's ticks, whatever holds the game.
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -9,18 +8,12 @@
 #include "script/Verify.h"
 #include "session/RunTimer.h"
 #include "session/Session.h"
+#include "support/Scenarios.h"
 
 namespace hopwick {
 namespace {
 
 constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
-
-std::string WinningReplay() {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // What --verify says of the same script.
 std::string VerifyLine(const std::string& script) {
@@ -43,7 +36,7 @@ TEST(RunTimer, AReplayAtSpeed16TimesTheRunAsTheSimulatorDoes) {
     RunTimer timer;
     session.AddFeature(timer);
     std::string error;
-    const std::string script = WinningReplay();
+    const std::string script = ScenarioText("replay_win.sim");
     ASSERT_TRUE(session.PlayReplay(script, 16, error)) << error;
     TimerView lastSplit;
     for (std::int64_t ns = 0; !session.Ended() && ns < 3600LL * 1'000'000'000; ns += kTick) {
@@ -61,7 +54,7 @@ TEST(RunTimer, ShowsEachSplitForThreeSecondsAgainstTheRecord) {
     session.AddFeature(timer);
     // The winning run, out of level 1-1.
     std::string error;
-    ASSERT_TRUE(session.PlayReplay(WinningReplay(), 1, error)) << error;
+    ASSERT_TRUE(session.PlayReplay(ScenarioText("replay_win.sim"), 1, error)) << error;
     std::int64_t ns = 0;
     while (session.game().CurrentLevel() == 1 && ns < 60LL * 1'000'000'000) session.Advance(ns += kTick);
     ASSERT_EQ(timer.clock().splits().size(), 1u);

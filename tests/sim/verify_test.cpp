@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 #include "script/Run.h"
 #include "script/Simulator.h"
 #include "script/Verify.h"
+#include "support/Scenarios.h"
 
 namespace hopwick::sim {
 namespace {
@@ -27,13 +27,6 @@ VerifyResult Verify(const std::string& script) {
     run.out = out.str();
     run.err = err.str();
     return run;
-}
-
-std::string Scenario(std::string_view name) {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/" + std::string(name), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(GameTime, IsMinutesSecondsAndHundredthsRoundedDown) {
@@ -59,7 +52,7 @@ TEST(Verify, ReplaysGiveTheirLine) {
              Case{"replay_lose.sim",
                   "lost ticks=1652 splits=552,1169,1527 score=325 lives=0 assisted=no dump=340cb7d453b6dd57"},
          }) {
-        const VerifyResult run = Verify(Scenario(c.script));
+        const VerifyResult run = Verify(ScenarioText(c.script));
         EXPECT_EQ(run.status, kExitOk) << c.script;
         EXPECT_EQ(run.out, std::string(c.line) + "\n") << c.script;
         EXPECT_EQ(run.err, "") << c.script;

@@ -3,7 +3,6 @@
 // and a replay that cannot be read. The session under it has tests of its
 // own; the page itself is tested in a browser (page.test.js).
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "audio/Sounds.h"
 #include "script/Simulator.h"
 #include "web/Page.h"
+#include "support/Scenarios.h"
 
 namespace hopwick {
 namespace {
@@ -129,12 +129,10 @@ TEST_F(PageTest, SoundGivesEachCueOnceWithTheTuneAndTheHolds) {
 }
 
 TEST_F(PageTest, SoundEndsWithTheJingleAndANewGameStartsItAgain) {
-    std::ifstream file(std::string(HOPWICK_SCENARIOS_DIR) + "/replay_win.sim", std::ios::binary);
-    std::ostringstream script;
-    script << file.rdbuf();
+    const std::string script = ScenarioText("replay_win.sim");
     PageSound& sound = page.sound();
     const int games = sound.games();
-    ASSERT_TRUE(page.PlayReplay(script.str()));
+    ASSERT_TRUE(page.PlayReplay(script));
     std::uint32_t heard = 0;
     std::optional<audio::Tune> castle;
     for (double ms = 0; !page.game().Ended() && ms < 600'000; ms += kTickMs) {
