@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "session/Recorder.h"
 #include "script/Simulator.h"
 #include "support/Scenarios.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick::sim {
 namespace {
@@ -43,27 +43,11 @@ public:
     float top = 0;
 };
 
-struct SimRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-SimRun RunSim(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    SimRun run;
-    run.status = RunScript(in, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 // The recording's own check: the simulator prints exactly what the window's
 // game produced.
 void ExpectReplaysExactly(const std::string& script, const std::string& expected) {
-    const SimRun run = RunSim(script);
+    const SimulatorRun run = RunSimulator(script);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.out, expected);

@@ -1,28 +1,18 @@
 // The timer and its splits: on the game's ticks, whatever holds the game.
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "script/Verify.h"
 #include "session/RunTimer.h"
 #include "session/Session.h"
 #include "support/Scenarios.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick {
 namespace {
 
 constexpr std::int64_t kTick = 15'625'000;  // 64 ticks a second
-
-// What --verify says of the same script.
-std::string VerifyLine(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    sim::VerifyScript(in, out, err);
-    return out.str();
-}
 
 std::string ClockLine(const sim::RunClock& clock) {
     std::string splits;
@@ -43,7 +33,9 @@ TEST(RunTimer, AReplayAtSpeed16TimesTheRunAsTheSimulatorDoes) {
         session.Advance(ns);
         if (!timer.View().split.empty()) lastSplit = timer.View();
     }
-    EXPECT_TRUE(VerifyLine(script).starts_with(ClockLine(timer.clock()) + " ")) << VerifyLine(script);
+    // What --verify says of the same script.
+    const std::string verified = RunVerify(script).out;
+    EXPECT_TRUE(verified.starts_with(ClockLine(timer.clock()) + " ")) << verified;
     EXPECT_EQ(timer.View().split, "Win " + sim::GameTime(timer.clock().ticks())) << "the win's split stays";
     EXPECT_EQ(lastSplit.lead, SplitLead::None) << "no record to compare with";
 }

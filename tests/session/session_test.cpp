@@ -3,7 +3,6 @@
 // game, keys and pads merged, recording and replaying.
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "input/PadState.h"
 #include "script/Simulator.h"
 #include "session/Session.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick {
 namespace {
@@ -471,11 +471,9 @@ TEST_F(SessionReplay, TheRecordingRunsInTheSimulatorToTheSameGame) {
               std::string::npos)
         << script;
 
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
-    EXPECT_EQ(out.str(), boxLine + "\n" + Dump(session.game())) << "the simulator prints the box, then the same dump";
+    const SimulatorRun run = RunSimulator(script);
+    EXPECT_EQ(run.status, sim::kExitOk) << run.err;
+    EXPECT_EQ(run.out, boxLine + "\n" + Dump(session.game())) << "the simulator prints the box, then the same dump";
 }
 
 // Pauses are not inputs: what they let go of is, and replays as played.
@@ -494,11 +492,9 @@ TEST_F(SessionReplay, ARecordingWithPausesRunsToTheSameGame) {
     const std::string script = session.Recording();
     EXPECT_NE(script.find("\ntick 10\nkeydown 39\ntick 20\nkeyup 39\ntick 30\n"), std::string::npos) << script;
 
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(sim::RunScript(in, out, err), sim::kExitOk) << err.str();
-    EXPECT_EQ(out.str(), Dump(session.game()));
+    const SimulatorRun run = RunSimulator(script);
+    EXPECT_EQ(run.status, sim::kExitOk) << run.err;
+    EXPECT_EQ(run.out, Dump(session.game()));
 }
 
 TEST_F(SessionReplay, AReplayCanBePausedAndResumed) {
@@ -611,11 +607,7 @@ TEST_F(SessionReplay, AScriptThatCannotBeReadLeavesTheGameAsItWas) {
     std::string error;
     EXPECT_FALSE(session.PlayReplay("tick 2\nkeydown 39\njump\n", 1, error));
     EXPECT_FALSE(session.Replaying());
-    std::istringstream in("tick 2\nkeydown 39\njump\n");
-    std::ostringstream out;
-    std::ostringstream err;
-    sim::RunScript(in, out, err);
-    EXPECT_EQ(error + "\n", err.str()) << "the simulator's own error";
+    EXPECT_EQ(error + "\n", RunSimulator("tick 2\nkeydown 39\njump\n").err) << "the simulator's own error";
     EXPECT_EQ(XSpeed(), 50);
     EXPECT_EQ(session.tickCount(), 3u);
 }

@@ -7,26 +7,11 @@
 #include <vector>
 
 #include "script/Simulator.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick::sim {
 namespace {
 
-struct SimResult {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-SimResult RunSim(std::string_view script, const RenderFunction& render = {}) {
-    std::istringstream in{std::string(script)};
-    std::ostringstream out;
-    std::ostringstream err;
-    SimResult run;
-    run.status = RunScript(in, out, err, render);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,7 +21,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // An error is one line on standard error naming the line of the script.
-void ExpectError(const SimResult& run, int line) {
+void ExpectError(const SimulatorRun& run, int line) {
     EXPECT_EQ(run.status, kExitError);
     const std::string prefix = "hopwick-sim: line " + std::to_string(line) + ": ";
     EXPECT_TRUE(run.err.starts_with(prefix)) << run.err;
@@ -45,19 +30,19 @@ void ExpectError(const SimResult& run, int line) {
 }
 
 TEST(SimRun, FirstTickPutsThePlayerOnTheGround) {
-    const SimResult run = RunSim("# the first tick puts the small player on the ground\ntick\nget Tovik.Top\nget YSpeed\n");
+    const SimulatorRun run = RunSimulator("# the first tick puts the small player on the ground\ntick\nget Tovik.Top\nget YSpeed\n");
     EXPECT_EQ(run.out, "Tovik.Top 4425\nYSpeed 0\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, kExitOk);
 }
 
 TEST(SimRun, TickCountsDefaultToOneAndMayBeZero) {
-    EXPECT_EQ(RunSim("tick 0\nget FireYSpeed\ntick\nget FireYSpeed\ntick 3\nget FireYSpeed\n").out,
+    EXPECT_EQ(RunSimulator("tick 0\nget FireYSpeed\ntick\nget FireYSpeed\ntick 3\nget FireYSpeed\n").out,
               "FireYSpeed 0\nFireYSpeed 1\nFireYSpeed 4\n");
 }
 
 TEST(SimRun, KeysReachTheGame) {
-    const SimResult run = RunSim("keydown 39\nget XSpeed\nget Tovik.Picture\nkeyup 39\nget XSpeed\nkeydown 0\nkeyup 65535\n");
+    const SimulatorRun run = RunSimulator("keydown 39\nget XSpeed\nget Tovik.Picture\nkeyup 39\nget XSpeed\nkeydown 0\nkeyup 65535\n");
     EXPECT_EQ(run.out, "XSpeed 50\nTovik.Picture TovikRight\nXSpeed 0\n");
     EXPECT_EQ(run.status, kExitOk);
 }
@@ -74,40 +59,40 @@ TEST(SimRun, CallKnowsEveryProcedureOfTheGame) {
     };
     std::string script;
     for (const char* name : names) script += "call " + std::string(name) + "\n";
-    const SimResult run = RunSim(script + "call mnuExit_Click\n");
+    const SimulatorRun run = RunSimulator(script + "call mnuExit_Click\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_TRUE(run.out.ends_with("\nend\n")) << run.out;
 }
 
 TEST(SimRun, MessageBoxesArePrintedWithEscapes) {
-    EXPECT_EQ(RunSim("call mnuAbout_Click\n").out, "message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n");
-    const SimResult howToPlay = RunSim("call mnuHTP_Click\n");
+    EXPECT_EQ(RunSimulator("call mnuAbout_Click\n").out, "message \"About\" \"Hopwick\\r\\nBy: Orlan Vesk\"\n");
+    const SimulatorRun howToPlay = RunSimulator("call mnuHTP_Click\n");
     EXPECT_TRUE(howToPlay.out.starts_with(R"(message "How To Play" "Objective of Game:\r\n\r\nTo go)")) << howToPlay.out;
     EXPECT_TRUE(howToPlay.out.ends_with(R"(\r\n\r\nSpacebar = Shooting Fireballs")" "\n")) << howToPlay.out;
 }
 
 TEST(SimEnd, NothingRunsAfterTheProgramEnds) {
-    const SimResult run = RunSim("get XSpeed\ncall mnuExit_Click\nget YSpeed\nno such command\ncall mnuAbout_Click\n");
+    const SimulatorRun run = RunSimulator("get XSpeed\ncall mnuExit_Click\nget YSpeed\nno such command\ncall mnuAbout_Click\n");
     EXPECT_EQ(run.out, "XSpeed 0\nend\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, kExitOk);
 }
 
 TEST(SimEnd, GameOverShowsItsBoxThenEnds) {
-    const SimResult run = RunSim("set lblMessage.Caption \"Lives: 1\"\ncall LoseLife\nget lblMessage.Caption\n");
+    const SimulatorRun run = RunSimulator("set lblMessage.Caption \"Lives: 1\"\ncall LoseLife\nget lblMessage.Caption\n");
     EXPECT_EQ(run.out, "message \"Game Over\" \"You Lose\"\nend\n");
     EXPECT_EQ(run.status, kExitOk);
 }
 
 TEST(SimEnd, ALongTickStopsAtTheWin) {
-    const SimResult run = RunSim("set Form1.Caption \"Level 1-4\"\nset Boss.Visible false\ntick 10000000\nget XSpeed\n");
+    const SimulatorRun run = RunSimulator("set Form1.Caption \"Level 1-4\"\nset Boss.Visible false\ntick 10000000\nget XSpeed\n");
     EXPECT_EQ(run.out, "message \"YOU WIN!!!!!\" \"Congradulations!!! :D\"\nend\n");
     EXPECT_EQ(run.status, kExitOk);
 }
 
 TEST(SimDump, ListsEveryTargetInOrder) {
-    const std::vector<std::string> lines = Lines(RunSim("dump\n").out);
+    const std::vector<std::string> lines = Lines(RunSimulator("dump\n").out);
     const std::vector<std::string> globals = {
         "Form1.Caption \"Level 1-1\"", "Form1.BackColor 16776960", "Form1.Width 19080", "Form1.Top 0",
         "Form1.ScaleHeight 5520", "XSpeed 0", "YSpeed 0", "FireYSpeed 0", "AttackSpeed 0", "FireXSpeed 0",
@@ -144,18 +129,18 @@ TEST(SimDump, ReadsBackAsSetCommands) {
         "tick 3\nkeydown 37\ntick 7\nset lblScore.Caption \"say \\\"12\\\"\\r\\n\\\\ ok\"\n"
         "set Form1.Top 123.25\nset shpBlock(2).Left -0.1\nset Wumpet.Width 1e20\nset XSpeed -32768\n"
         "set lblQ(3).BackColor &HFFFFFFFF&\ndump\n";
-    const SimResult first = RunSim(play);
+    const SimulatorRun first = RunSimulator(play);
     ASSERT_EQ(first.status, kExitOk) << first.err;
 
     std::string replay;
     for (const std::string& line : Lines(first.out)) replay += "set " + line + "\n";
-    const SimResult second = RunSim(replay + "dump\n");
+    const SimulatorRun second = RunSimulator(replay + "dump\n");
     EXPECT_EQ(second.err, "");
     EXPECT_EQ(second.out, first.out);
 }
 
 TEST(SimInput, BlanksCommentsAndLineEndings) {
-    const SimResult run = RunSim(
+    const SimulatorRun run = RunSimulator(
         "# comment\n\n \t \r\nget XSpeed\r\n\tget \t YSpeed  \n"
         "set lblScore.Caption   \"two  blanks\tand # no comment\"\nget lblScore.Caption\r\nget FireXSpeed");
     EXPECT_EQ(run.out, "XSpeed 0\nYSpeed 0\nlblScore.Caption \"two  blanks\tand # no comment\"\nFireXSpeed 0\n");
@@ -169,19 +154,19 @@ TEST(SimInput, ByteOrderMarkAndEveryLineEnding) {
                                       bom + "# header\rset XSpeed 5\rget XSpeed\r\rget YSpeed",
                                       std::string("set XSpeed 5\r\nget XSpeed\rget YSpeed\n")}) {
         SCOPED_TRACE(script);
-        const SimResult run = RunSim(script);
+        const SimulatorRun run = RunSimulator(script);
         EXPECT_EQ(run.out, expected);
         EXPECT_EQ(run.err, "");
     }
     // Bare CRs count as lines; the mark belongs only before the first.
-    ExpectError(RunSim("tick\r\rbogus\r"), 3);
-    ExpectError(RunSim("tick\n" + bom + "tick\n"), 2);
+    ExpectError(RunSimulator("tick\r\rbogus\r"), 3);
+    ExpectError(RunSimulator("tick\n" + bom + "tick\n"), 2);
 }
 
 TEST(SimInput, ALineLongerThan64KiBIsRefusedAsSoonAsSeen) {
     const std::string longest(kLongestLine - 10, ' ');
-    EXPECT_EQ(RunSim("tick" + longest + "\nget XSpeed" + longest + "\n").out, "XSpeed 0\n");
-    const SimResult tooLong = RunSim("get XSpeed\nset lblScore.Caption \"" + std::string(kLongestLine, 'a') + "\"\n");
+    EXPECT_EQ(RunSimulator("tick" + longest + "\nget XSpeed" + longest + "\n").out, "XSpeed 0\n");
+    const SimulatorRun tooLong = RunSimulator("get XSpeed\nset lblScore.Caption \"" + std::string(kLongestLine, 'a') + "\"\n");
     EXPECT_EQ(tooLong.out, "XSpeed 0\n");
     EXPECT_EQ(tooLong.err, "hopwick-sim: line 2: too long\n");
 
@@ -351,23 +336,23 @@ TEST(SimErrors, EveryBadLineIsNamedAndStopsTheRun) {
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.script);
-        const SimResult run = RunSim(std::string(c.script) + "\nget XSpeed\n");
+        const SimulatorRun run = RunSimulator(std::string(c.script) + "\nget XSpeed\n");
         ExpectError(run, c.line);
         EXPECT_EQ(run.out, "");
     }
 }
 
 TEST(SimErrors, ReasonsNameTheProblem) {
-    EXPECT_EQ(RunSim("set Tovik.Lft 3\n").err, "hopwick-sim: line 1: unknown attribute \"Lft\" of Tovik\n");
-    EXPECT_EQ(RunSim("get Tovik.FillColor\n").err, "hopwick-sim: line 1: Tovik is a picture and has no FillColor\n");
-    EXPECT_EQ(RunSim("set XSpeed 40000\n").err,
+    EXPECT_EQ(RunSimulator("set Tovik.Lft 3\n").err, "hopwick-sim: line 1: unknown attribute \"Lft\" of Tovik\n");
+    EXPECT_EQ(RunSimulator("get Tovik.FillColor\n").err, "hopwick-sim: line 1: Tovik is a picture and has no FillColor\n");
+    EXPECT_EQ(RunSimulator("set XSpeed 40000\n").err,
               "hopwick-sim: line 1: XSpeed: \"40000\" is out of range (-32768 to 32767)\n");
-    EXPECT_EQ(RunSim("get shpBlock(9).Top\n").err,
+    EXPECT_EQ(RunSimulator("get shpBlock(9).Top\n").err,
               "hopwick-sim: line 1: index out of range in \"shpBlock(9)\": shpBlock(0) to shpBlock(8)\n");
 }
 
 TEST(SimErrors, WhatWasPrintedBeforeStays) {
-    const SimResult run = RunSim("get XSpeed\nset XSpeed 5\n\n# comment\nbogus\nget XSpeed\n");
+    const SimulatorRun run = RunSimulator("get XSpeed\nset XSpeed 5\n\n# comment\nbogus\nget XSpeed\n");
     EXPECT_EQ(run.out, "XSpeed 0\n");
     ExpectError(run, 5);
 }
@@ -389,12 +374,12 @@ TEST(SimErrors, AnyBytesGiveAnErrorNotACrash) {
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line.substr(0, 40));
-        const SimResult run = RunSim(line + "\nget XSpeed\n");
+        const SimulatorRun run = RunSimulator(line + "\nget XSpeed\n");
         ExpectError(run, 1);
         EXPECT_LT(run.err.size(), 400u) << "a message quotes only the start of a long word";
     }
     // Bytes that are not ASCII are fine inside a caption.
-    EXPECT_EQ(RunSim("set lblScore.Caption \"\xff\xfe\"\nget lblScore.Caption\n").out, "lblScore.Caption \"\xff\xfe\"\n");
+    EXPECT_EQ(RunSimulator("set lblScore.Caption \"\xff\xfe\"\nget lblScore.Caption\n").out, "lblScore.Caption \"\xff\xfe\"\n");
 }
 
 // Scripts of random words, good and bad: every run ends with status 0 and a
@@ -421,7 +406,7 @@ TEST(SimErrors, RandomScriptsNeverCrash) {
             text += (random() % 5 == 0) ? "\r\n" : "\n";
         }
         SCOPED_TRACE(text);
-        const SimResult run = RunSim(text, [](const Game&, const std::string&, std::string&) { return true; });
+        const SimulatorRun run = RunSimulator(text, [](const Game&, const std::string&, std::string&) { return true; });
         ASSERT_TRUE(run.status == kExitOk || run.status == kExitError);
         if (run.status == kExitOk) {
             ASSERT_EQ(run.err, "");
@@ -439,7 +424,7 @@ TEST(SimRender, CallsThePainterWithTheFileName) {
         paths.push_back(path);
         return true;
     };
-    const SimResult run = RunSim("tick\nrender frame.png\nrender \"with blanks.png\"\n", painter);
+    const SimulatorRun run = RunSimulator("tick\nrender frame.png\nrender \"with blanks.png\"\n", painter);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(paths, (std::vector<std::string>{"frame.png", "with blanks.png"}));
@@ -450,7 +435,7 @@ TEST(SimRender, PainterFailuresAndMissingPainterAreErrors) {
         error = "cannot write /nowhere/x.png";
         return false;
     };
-    const SimResult failed = RunSim("get XSpeed\nrender /nowhere/x.png\nget XSpeed\n", failing);
+    const SimulatorRun failed = RunSimulator("get XSpeed\nrender /nowhere/x.png\nget XSpeed\n", failing);
     EXPECT_EQ(failed.out, "XSpeed 0\n");
     EXPECT_EQ(failed.err, "hopwick-sim: line 2: render: cannot write /nowhere/x.png\n");
     EXPECT_EQ(failed.status, kExitError);
@@ -459,12 +444,12 @@ TEST(SimRender, PainterFailuresAndMissingPainterAreErrors) {
         error = "first line\r\nsecond line";
         return false;
     };
-    EXPECT_EQ(RunSim("render x.png\n", talkative).err, "hopwick-sim: line 1: render: first line  second line\n");
+    EXPECT_EQ(RunSimulator("render x.png\n", talkative).err, "hopwick-sim: line 1: render: first line  second line\n");
 
-    const SimResult nulInName = RunSim(std::string("render \"x\0.png\"\n", 16), failing);
+    const SimulatorRun nulInName = RunSimulator(std::string("render \"x\0.png\"\n", 16), failing);
     EXPECT_EQ(nulInName.err, "hopwick-sim: line 1: render: a file name cannot hold a NUL byte\n");
 
-    const SimResult noPainter = RunSim("render x.png\n");
+    const SimulatorRun noPainter = RunSimulator("render x.png\n");
     EXPECT_EQ(noPainter.err, "hopwick-sim: line 1: render: this build has no painter\n");
     EXPECT_EQ(noPainter.status, kExitError);
 }

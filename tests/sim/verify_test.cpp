@@ -8,26 +8,11 @@
 #include "script/Simulator.h"
 #include "script/Verify.h"
 #include "support/Scenarios.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick::sim {
 namespace {
 
-struct VerifyResult {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-VerifyResult Verify(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    VerifyResult run;
-    run.status = VerifyScript(in, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 TEST(GameTime, IsMinutesSecondsAndHundredthsRoundedDown) {
     struct Case {
@@ -52,7 +37,7 @@ TEST(Verify, ReplaysGiveTheirLine) {
              Case{"replay_lose.sim",
                   "lost ticks=1652 splits=552,1169,1527 score=325 lives=0 assisted=no dump=340cb7d453b6dd57"},
          }) {
-        const VerifyResult run = Verify(ScenarioText(c.script));
+        const SimulatorRun run = RunVerify(ScenarioText(c.script));
         EXPECT_EQ(run.status, kExitOk) << c.script;
         EXPECT_EQ(run.out, std::string(c.line) + "\n") << c.script;
         EXPECT_EQ(run.err, "") << c.script;
@@ -71,7 +56,7 @@ TEST(Verify, TellsHowAGameEndedOrWhereItStands) {
              Case{"# assisted at game speed 50 %\ntick\n", "running ticks=1 splits=- score=0 lives=3 assisted=yes "},
              Case{"set Form1.Top 1200\nkeydown 39\ntick 2\n", "running ticks=2 "},
          }) {
-        const VerifyResult run = Verify(std::string(c.script));
+        const SimulatorRun run = RunVerify(std::string(c.script));
         EXPECT_EQ(run.status, kExitOk) << c.script;
         EXPECT_TRUE(run.out.starts_with(c.start)) << c.script << " gave " << run.out;
         EXPECT_EQ(run.err, "");
@@ -80,7 +65,7 @@ TEST(Verify, TellsHowAGameEndedOrWhereItStands) {
 
 // The hash is of the bytes dump prints at the end.
 TEST(Verify, HashesTheFinalDump) {
-    const VerifyResult run = Verify("tick 7\n");
+    const SimulatorRun run = RunVerify("tick 7\n");
     std::ostringstream dump;
     RunScript(*std::make_unique<std::istringstream>("tick 7\ndump\n"), dump, dump);
     char hex[17];
@@ -105,7 +90,7 @@ TEST(Verify, RefusesWhatAPlayerCannotDo) {
              Case{"tick\nhop 3\n", kExitError, "hopwick-sim: line 2: unknown command"},
              Case{"tick x\n", kExitError, "hopwick-sim: line 1: "},
          }) {
-        const VerifyResult run = Verify(std::string(c.script));
+        const SimulatorRun run = RunVerify(std::string(c.script));
         EXPECT_EQ(run.status, c.status) << c.script;
         EXPECT_EQ(run.out, "") << c.script;
         EXPECT_TRUE(run.err.starts_with(c.err)) << c.script << " gave " << run.err;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "script/Simulator.h"
 #include "web/Page.h"
 #include "support/Scenarios.h"
+#include "support/SimulatorRun.h"
 
 namespace hopwick {
 namespace {
@@ -84,11 +84,8 @@ TEST_F(PageTest, AScriptThatCannotBeReadSaysWhyInABox) {
     EXPECT_FALSE(session().Replaying());
     ASSERT_NE(session().Box(), nullptr);
     EXPECT_EQ(session().Box()->title, "Replay");
-    std::istringstream in("tick 2\nkeydown 39\njump\n");
-    std::ostringstream out;
-    std::ostringstream err;
-    sim::RunScript(in, out, err);
-    EXPECT_EQ(session().Box()->text + "\n", err.str()) << "the simulator's own error";
+    EXPECT_EQ(session().Box()->text + "\n", RunSimulator("tick 2\nkeydown 39\njump\n").err)
+        << "the simulator's own error";
     session().CloseBox();
     EXPECT_EQ(page.Advance(1000), 1) << "the game goes on";
 }
