@@ -1,6 +1,5 @@
 #include "board/Verifier.h"
 
-#include <sstream>
 #include <string>
 
 #include "board/Line.h"
@@ -22,29 +21,22 @@ Verification VerifyRecording(std::string_view recording, int rules) {
     Verification verification;
     verification.rules = rules;
     verification.status = "rejected";
-    if (recording.size() > kMaxRecordingBytes) {
-        verification.reason = "not a run: over the 4 MiB limit";
+    const sim::Verdict verdict = sim::Verify(recording);
+    if (verdict.status == sim::kExitNotARun) {
+        verification.reason = FirstLine(verdict.error);
         return verification;
     }
-    std::istringstream script{std::string(recording)};
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = sim::VerifyScript(script, out, err);
-    if (status == sim::kExitNotARun) {
-        verification.reason = FirstLine(err.str());
+    if (!verdict.run) {
+        verification.reason = "a script error: " + FirstLine(verdict.error);
         return verification;
     }
-    if (status != 0) {
-        verification.reason = "a script error: " + FirstLine(err.str());
-        return verification;
-    }
-    verification.line = FirstLine(out.str());
+    verification.line = sim::VerifyLine(*verdict.run);
     const std::optional<LineFacts> facts = ReadLine(verification.line);
     if (!facts) {
         verification.reason = "the verifier's line cannot be read";
         return verification;
     }
-    if (facts->rules != 0) verification.rules = facts->rules;
+    verification.rules = facts->rules;
     verification.ticks = facts->ticks;
     verification.splits = facts->splits;
     verification.score = facts->score;
@@ -59,13 +51,6 @@ Verification VerifyRecording(std::string_view recording, int rules) {
     return verification;
 }
 
-int VerifierRules() {
-    std::istringstream empty;
-    std::ostringstream out;
-    std::ostringstream err;
-    sim::VerifyScript(empty, out, err);
-    const std::optional<LineFacts> facts = ReadLine(FirstLine(out.str()));
-    return facts ? facts->rules : 0;
-}
+int VerifierRules() { return sim::kRules; }
 
 }  // namespace hopwick::board
