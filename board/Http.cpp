@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -61,6 +62,9 @@ private:
     void ReadHead() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
+        // The API judges a body's length from the head (413 before reading
+        // it); the parser's own default limit would refuse it first.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(std::chrono::seconds(options_.headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code error, std::size_t) {
