@@ -152,6 +152,10 @@ public:
     SettingAnswer BindKey(Action action, int slot, std::string_view key);
     SettingAnswer ClearSecondKey(Action action);
     SettingAnswer RestoreDefaults();
+    // The settings as the dialogs show them, and one setting's value as the
+    // settings file writes it.
+    static const std::vector<SettingSpec>& Schema() { return SettingsSchema(); }
+    std::string Value(std::string_view name) const { return SettingValue(settings_, name); }
     // Game > Sound or M: the sound off or on again; the word to show for a
     // moment.
     std::string ToggleSound();

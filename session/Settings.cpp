@@ -54,25 +54,78 @@ std::string_view PadControlName(PadControl control) {
 }
 
 // One setting: its name in the file, how it reads a value (false for a value
-// it refuses) and how it writes one.
+// it refuses) and how it writes one, and how the dialogs show it (`row` is
+// its place there; the file keeps its own order).
 struct Field {
     std::string_view name;
     std::function<bool(std::string_view, Settings&)> read;
     std::function<std::string(const Settings&)> write;
+    SettingSpec spec;
+    int row = 0;
 };
 
+Field MakeField(std::string_view name, std::function<bool(std::string_view, Settings&)> read,
+                std::function<std::string(const Settings&)> write) {
+    Field field;
+    field.name = name;
+    field.read = std::move(read);
+    field.write = std::move(write);
+    return field;
+}
+
+SettingSpec Spec(SettingKind kind, const char* group, const char* words, const char* pageWords = "") {
+    SettingSpec spec;
+    spec.kind = kind;
+    spec.group = group;
+    spec.words = words;
+    spec.pageWords = pageWords;
+    return spec;
+}
+
+Field Shown(Field field, int row, SettingSpec spec) {
+    spec.name = std::string(field.name);
+    field.spec = std::move(spec);
+    field.row = row;
+    return field;
+}
+
+constexpr const char* kKeyWords[] = {"Run &left", "Run &right", "&Jump", "F&ire", "&Pause"};
+
+SettingSpec PadSpec(const char* words, const char* pageWords) {
+    SettingSpec spec = Spec(SettingKind::Choice, "Gamepad buttons", words, pageWords);
+    const char* shown[] = {"South (A)", "East (B)", "West (X)", "North (Y)", "Start"};
+    for (std::size_t i = 0; i < std::size(kPadNames); ++i) {
+        spec.choices.push_back({std::string(kPadNames[i].name), shown[i], std::string(kPadNames[i].name)});
+    }
+    return spec;
+}
+
+SettingSpec FlagSpec(const char* words, const char* pageWords = "", std::uint8_t places = kEverywhere) {
+    SettingSpec spec = Spec(SettingKind::Flag, "Play", words, pageWords);
+    spec.places = places;
+    return spec;
+}
+
+SettingSpec RangeSpec(const char* words) {
+    SettingSpec spec = Spec(SettingKind::Range, "Play", words);
+    spec.low = 0;
+    spec.high = 100;
+    spec.step = 5;
+    return spec;
+}
+
 Field Flag(std::string_view name, bool Settings::*member) {
-    return {name,
+    return MakeField(name,
             [member](std::string_view value, Settings& s) {
                 if (value != "yes" && value != "no") return false;
                 s.*member = value == "yes";
                 return true;
             },
-            [member](const Settings& s) { return std::string(s.*member ? "yes" : "no"); }};
+            [member](const Settings& s) { return std::string(s.*member ? "yes" : "no"); });
 }
 
 Field Percent(std::string_view name, int Settings::*member, std::function<bool(int)> allowed) {
-    return {name,
+    return MakeField(name,
             [member, allowed](std::string_view value, Settings& s) {
                 int number = 0;
                 const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -80,12 +133,12 @@ Field Percent(std::string_view name, int Settings::*member, std::function<bool(i
                 s.*member = number;
                 return true;
             },
-            [member](const Settings& s) { return std::to_string(s.*member); }};
+            [member](const Settings& s) { return std::to_string(s.*member); });
 }
 
 Field Keys(Action action) {
     const auto index = static_cast<std::size_t>(action);
-    return {kActionNames[index],
+    return MakeField(kActionNames[index],
             [index](std::string_view value, Settings& s) {
                 const std::vector<std::string_view> keys = Words(value, " \t");
                 if (keys.empty() || keys.size() > kKeysPerAction) return false;
@@ -100,11 +153,11 @@ Field Keys(Action action) {
                 std::string text;
                 for (const std::string& key : s.keys[index]) text += (text.empty() ? "" : " ") + key;
                 return text;
-            }};
+            });
 }
 
 Field PadField(std::string_view name, std::vector<PadControl> PadButtons::*member) {
-    return {name,
+    return MakeField(name,
             [member](std::string_view value, Settings& s) {
                 std::vector<PadControl> controls;
                 for (const std::string_view word : Words(value, " \t")) {
@@ -122,18 +175,22 @@ Field PadField(std::string_view name, std::vector<PadControl> PadButtons::*membe
                     text += (text.empty() ? "" : " ") + std::string(PadControlName(control));
                 }
                 return text;
-            }};
+            });
 }
 
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = [] {
         std::vector<Field> all;
-        for (int i = 0; i < kActionCount; ++i) all.push_back(Keys(static_cast<Action>(i)));
-        all.push_back(PadField("pad-jump", &PadButtons::jump));
-        all.push_back(PadField("pad-fire", &PadButtons::fire));
-        all.push_back(PadField("pad-pause", &PadButtons::pause));
-        all.push_back(Flag("left-handed", &Settings::leftHanded));
-        all.push_back({"touch-size",
+        for (int i = 0; i < kActionCount; ++i) {
+            all.push_back(Shown(Keys(static_cast<Action>(i)), i, Spec(SettingKind::Key, "Keys", kKeyWords[i])));
+        }
+        all.push_back(Shown(PadField("pad-jump", &PadButtons::jump), 5, PadSpec("&Gamepad jump", "Jump")));
+        all.push_back(Shown(PadField("pad-fire", &PadButtons::fire), 6, PadSpec("Gamepad &fire", "Fire")));
+        all.push_back(Shown(PadField("pad-pause", &PadButtons::pause), 7, PadSpec("Gamepad pa&use", "Pause")));
+        all.push_back(Shown(Flag("left-handed", &Settings::leftHanded), 17, FlagSpec("Touch buttons left-han&ded")));
+        SettingSpec touchSize = Spec(SettingKind::Choice, "Play", "Touch button si&ze");
+        touchSize.choices = {{"small", "Small", ""}, {"medium", "Medium", ""}, {"large", "Large", ""}};
+        all.push_back(Shown(MakeField("touch-size",
                        [](std::string_view value, Settings& s) {
                            for (std::size_t i = 0; i < std::size(kTouchSizes); ++i) {
                                if (kTouchSizes[i] != value) continue;
@@ -144,17 +201,23 @@ const std::vector<Field>& Fields() {
                        },
                        [](const Settings& s) {
                            return std::string(kTouchSizes[static_cast<std::size_t>(s.touchSize)]);
-                       }});
+                       }), 18, touchSize));
         const auto volume = [](int v) { return v >= 0 && v <= 100; };
-        all.push_back(Percent("effects-volume", &Settings::effectsVolume, volume));
-        all.push_back(Percent("music-volume", &Settings::musicVolume, volume));
-        all.push_back(Flag("mute", &Settings::muted));
-        all.push_back(Percent("speed", &Settings::speed, IsGameSpeed));
-        all.push_back(Flag("pause-on-focus-loss", &Settings::pauseOnFocusLoss));
-        all.push_back(Flag("lifts-follow-window", &Settings::liftsFollowWindow));
-        all.push_back(Flag("start-fullscreen", &Settings::startFullScreen));
-        all.push_back(Flag("show-timer", &Settings::showTimer));
-        all.push_back(Flag("ghost", &Settings::ghost));
+        all.push_back(Shown(Percent("effects-volume", &Settings::effectsVolume, volume), 9, RangeSpec("&Effects volume")));
+        all.push_back(Shown(Percent("music-volume", &Settings::musicVolume, volume), 10, RangeSpec("&Music volume")));
+        all.push_back(Shown(Flag("mute", &Settings::muted), 11, FlagSpec("Sound &off")));
+        SettingSpec speed = Spec(SettingKind::Choice, "Play", "Game &speed");
+        speed.choices = {{"100", "100 %", ""}, {"75", "75 %", ""}, {"50", "50 %", ""}};
+        all.push_back(Shown(Percent("speed", &Settings::speed, IsGameSpeed), 8, speed));
+        all.push_back(Shown(Flag("pause-on-focus-loss", &Settings::pauseOnFocusLoss), 12,
+                            FlagSpec("Pause &when another window takes the keyboard",
+                                     "Pause when the page loses the keyboard or is hidden")));
+        all.push_back(Shown(Flag("lifts-follow-window", &Settings::liftsFollowWindow), 13,
+                            FlagSpec("Lif&ts follow the window's place on the screen", "", kInWindow)));
+        all.push_back(Shown(Flag("start-fullscreen", &Settings::startFullScreen), 14,
+                            FlagSpec("Start i&n fullscreen", "", kInWindow)));
+        all.push_back(Shown(Flag("show-timer", &Settings::showTimer), 15, FlagSpec("Show t&he timer")));
+        all.push_back(Shown(Flag("ghost", &Settings::ghost), 16, FlagSpec("Ra&ce the ghost of the fastest win")));
         return all;
     }();
     return fields;
@@ -334,6 +397,25 @@ std::string SerialiseSettings(const Settings& settings) {
     std::string text = "# Hopwick's settings, written by the game: NAME = VALUE\n";
     for (const Field& field : Fields()) text += std::string(field.name) + " = " + field.write(settings) + '\n';
     return text;
+}
+
+const std::vector<SettingSpec>& SettingsSchema() {
+    static const std::vector<SettingSpec> schema = [] {
+        std::vector<const Field*> fields;
+        for (const Field& field : Fields()) fields.push_back(&field);
+        std::sort(fields.begin(), fields.end(), [](const Field* a, const Field* b) { return a->row < b->row; });
+        std::vector<SettingSpec> specs;
+        for (const Field* field : fields) specs.push_back(field->spec);
+        return specs;
+    }();
+    return schema;
+}
+
+std::string SettingValue(const Settings& settings, std::string_view name) {
+    for (const Field& field : Fields()) {
+        if (field.name == name) return field.write(settings);
+    }
+    return {};
 }
 
 bool ChangeSetting(Settings& settings, std::string_view name, std::string_view value, std::string& refusal) {

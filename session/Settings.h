@@ -63,6 +63,40 @@ struct Settings {
     bool BindPadButton(Action action, PadControl control, std::string& refusal);
 };
 
+// The settings as the player sees them, the same list for every front end:
+// each front end builds its settings dialog from it, so that a new setting
+// is one entry in Settings.cpp.
+enum class SettingKind : std::uint8_t {
+    Key,     // an action's keys: the key table
+    Choice,  // one of `choices`
+    Range,   // a whole number from `low` to `high`
+    Flag,    // yes or no
+};
+// Where a setting is shown.
+enum SettingPlace : std::uint8_t { kInWindow = 1, kInPage = 2, kEverywhere = 3 };
+struct SettingChoice {
+    std::string value;  // as the settings file writes it
+    std::string words;
+    std::string pageWords;  // the page's shorter words, where it has its own
+};
+struct SettingSpec {
+    std::string name;  // as the settings file names it
+    SettingKind kind = SettingKind::Flag;
+    std::string group;  // "Keys", "Gamepad buttons" or "Play"
+    // The label, with '&' before its access key in the window.
+    std::string words;
+    std::string pageWords;  // the page's own words, where they differ
+    int low = 0;
+    int high = 0;
+    int step = 1;
+    std::vector<SettingChoice> choices;
+    std::uint8_t places = kEverywhere;
+};
+// In the order the dialogs show them.
+const std::vector<SettingSpec>& SettingsSchema();
+// A setting's value as the settings file writes it; empty for no such name.
+std::string SettingValue(const Settings& settings, std::string_view name);
+
 // Reads a settings file's text. What is wrong (a line that cannot be read,
 // an unknown name, a value out of range, keys that clash) keeps its default,
 // and `problem` says what, in one line; it stays empty for a good file.

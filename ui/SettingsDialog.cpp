@@ -17,11 +17,10 @@ namespace hopwick {
 
 namespace {
 
-constexpr const char* kActionLabels[] = {"Run &left", "Run &right", "&Jump", "F&ire", "&Pause"};
-constexpr PadControl kPadChoices[] = {PadControl::South, PadControl::East, PadControl::West, PadControl::North,
-                                      PadControl::Start};
-constexpr const char* kPadChoiceNames[] = {"South (A)", "East (B)", "West (X)", "North (Y)", "Start"};
-constexpr int kSpeeds[] = {100, 75, 50};
+QString Words(const std::string& words) { return QString::fromStdString(words); }
+
+// The label of a row of a form: the words and a colon.
+QString RowLabel(const SettingSpec& spec) { return Words(spec.words) + QLatin1Char(':'); }
 
 
 }  // namespace
@@ -55,7 +54,8 @@ std::string KeyName(int qtKey) {
     }
 }
 
-KeyButton::KeyButton(Action action, int slot, QWidget* parent) : QPushButton(parent), action_(action), slot_(slot) {
+KeyButton::KeyButton(Action action, int slot, QString label, QWidget* parent)
+    : QPushButton(parent), action_(action), slot_(slot), label_(std::move(label)) {
     const std::string_view name = ActionName(action);
     setObjectName(QStringLiteral("key_%1_%2").arg(QLatin1String(name.data(), name.size())).arg(slot));
     connect(this, &QPushButton::clicked, this, &KeyButton::Listen);
@@ -66,8 +66,7 @@ void KeyButton::Show(const Settings& settings) {
     const auto slot = static_cast<std::size_t>(slot_);
     shown_ = slot < keys.size() ? QString::fromStdString(keys[slot]) : QStringLiteral("(none)");
     setText(listening_ ? tr("Press a key...") : shown_);
-    setAccessibleName(QString::fromLatin1(kActionLabels[static_cast<int>(action_)]).remove(QLatin1Char('&')) +
-                      (slot_ == 0 ? tr(", first key") : tr(", second key")));
+    setAccessibleName(QString(label_).remove(QLatin1Char('&')) + (slot_ == 0 ? tr(", first key") : tr(", second key")));
 }
 
 void KeyButton::Listen() {
@@ -94,163 +93,129 @@ void KeyButton::focusOutEvent(QFocusEvent* event) {
     QPushButton::focusOutEvent(event);
 }
 
-SettingsDialog::SettingsDialog(const Settings& settings, std::function<void(const Settings&)> changed,
-                               QWidget* parent)
-    : QDialog(parent), settings_(settings), changed_(std::move(changed)) {
+SettingsDialog::SettingsDialog(Controller& controller, std::function<void()> changed, QWidget* parent)
+    : QDialog(parent), controller_(controller), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(tr("Settings"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* keys = new QGroupBox(tr("Keys"));
-    auto* keyGrid = new QGridLayout(keys);
-    for (int i = 0; i < kActionCount; ++i) {
-        const auto action = static_cast<Action>(i);
-        auto* label = new QLabel(tr(kActionLabels[i]));
-        keyGrid->addWidget(label, i, 0);
+    // The groups in the schema's order, each a box; the keys a table.
+    QGroupBox* group = nullptr;
+    QGridLayout* keyGrid = nullptr;
+    QFormLayout* form = nullptr;
+    for (const SettingSpec& spec : Controller::Schema()) {
+        if ((spec.places & kInWindow) == 0) continue;
+        if (group == nullptr || group->title() != Words(spec.group)) {
+            // Why a key or a button was refused, below the pad's buttons.
+            if (group != nullptr && spec.group == "Play") {
+                refusal_ = new QLabel;
+                refusal_->setObjectName(QStringLiteral("refusal"));
+                refusal_->setWordWrap(true);
+                layout->addWidget(refusal_);
+            }
+            group = new QGroupBox(Words(spec.group));
+            layout->addWidget(group);
+            keyGrid = nullptr;
+            form = nullptr;
+            if (spec.kind == SettingKind::Key) keyGrid = new QGridLayout(group);
+            else form = new QFormLayout(group);
+        }
+        if (spec.kind != SettingKind::Key) {
+            QWidget* field = AddField(spec);
+            if (spec.kind == SettingKind::Flag) form->addRow(field);
+            else form->addRow(RowLabel(spec), field);
+            continue;
+        }
+        const int row = keyGrid->rowCount() == 1 && keyGrid->count() == 0 ? 0 : keyGrid->rowCount();
+        const auto action = static_cast<Action>(row);
+        auto* label = new QLabel(Words(spec.words));
+        keyGrid->addWidget(label, row, 0);
         for (int slot = 0; slot < kKeysPerAction; ++slot) {
-            auto* button = new KeyButton(action, slot, keys);
+            auto* button = new KeyButton(action, slot, Words(spec.words), group);
             if (slot == 0) label->setBuddy(button);
-            keyGrid->addWidget(button, i, 1 + slot);
+            keyGrid->addWidget(button, row, 1 + slot);
             keyButtons_.push_back(button);
             connect(button, &KeyButton::keyChosen, this, [this, action, slot](const QString& key) {
-                std::string refusal;
-                Settings next = settings_;
-                if (!next.BindKey(action, slot, key.toStdString(), refusal)) {
-                    refusal_->setText(QString::fromStdString(refusal));
-                    return;
-                }
-                refusal_->clear();
-                Change([&next](Settings& s) { s = next; });
+                Answer(controller_.BindKey(action, slot, key.toStdString()));
             });
         }
-        auto* clear = new QPushButton(tr("Clear"), keys);
-        clear->setObjectName(QStringLiteral("clear_%1").arg(i));
+        auto* clear = new QPushButton(tr("Clear"), group);
+        clear->setObjectName(QStringLiteral("clear_%1").arg(row));
         clear->setAccessibleName(tr("Clear the second key of ") + label->text().remove(QLatin1Char('&')));
-        keyGrid->addWidget(clear, i, 3);
-        connect(clear, &QPushButton::clicked, this,
-                [this, action] { Change([action](Settings& s) { s.ClearSecondKey(action); }); });
+        keyGrid->addWidget(clear, row, 3);
+        connect(clear, &QPushButton::clicked, this, [this, action] { Answer(controller_.ClearSecondKey(action)); });
     }
-    layout->addWidget(keys);
-
-    auto* pad = new QGroupBox(tr("Gamepad buttons"));
-    auto* padForm = new QFormLayout(pad);
-    const char* padLabels[] = {"&Gamepad jump:", "Gamepad &fire:", "Gamepad pa&use:"};
-    for (std::size_t i = 0; i < padButtons_.size(); ++i) {
-        auto* combo = new QComboBox;
-        combo->setObjectName(QStringLiteral("pad_%1").arg(i));
-        for (const char* name : kPadChoiceNames) combo->addItem(tr(name));
-        padForm->addRow(tr(padLabels[i]), combo);
-        padButtons_[i] = combo;
-        connect(combo, &QComboBox::activated, this, [this, i](int index) {
-            constexpr Action kPadActions[] = {Action::Jump, Action::Fire, Action::Pause};
-            Settings next = settings_;
-            std::string refusal;
-            if (!next.BindPadButton(kPadActions[i], kPadChoices[index], refusal)) {
-                refusal_->setText(QString::fromStdString(refusal));
-                ShowAll();
-                return;
-            }
-            refusal_->clear();
-            Change([&next](Settings& s) { s = next; });
-        });
-    }
-    layout->addWidget(pad);
-    // Why a key or a button was refused.
-    refusal_ = new QLabel;
-    refusal_->setObjectName(QStringLiteral("refusal"));
-    refusal_->setWordWrap(true);
-    layout->addWidget(refusal_);
-
-    auto* other = new QGroupBox(tr("Play"));
-    auto* form = new QFormLayout(other);
-    speed_ = new QComboBox;
-    speed_->setObjectName(QStringLiteral("speed"));
-    for (const int speed : kSpeeds) speed_->addItem(tr("%1 %").arg(speed));
-    form->addRow(tr("Game &speed:"), speed_);
-    connect(speed_, &QComboBox::activated, this,
-            [this](int index) { Change([index](Settings& s) { s.speed = kSpeeds[index]; }); });
-    effects_ = new QSlider(Qt::Horizontal);
-    music_ = new QSlider(Qt::Horizontal);
-    for (QSlider* slider : {effects_, music_}) {
-        slider->setRange(0, 100);
-        slider->setPageStep(10);
-    }
-    effects_->setObjectName(QStringLiteral("effects"));
-    music_->setObjectName(QStringLiteral("music"));
-    form->addRow(tr("&Effects volume:"), effects_);
-    form->addRow(tr("&Music volume:"), music_);
-    const std::pair<QSlider*, int Settings::*> volumes[] = {{effects_, &Settings::effectsVolume},
-                                                            {music_, &Settings::musicVolume}};
-    for (const auto& [slider, member] : volumes) {
-        connect(slider, &QSlider::valueChanged, this,
-                [this, member = member](int v) { Change([member, v](Settings& s) { s.*member = v; }); });
-    }
-    const std::pair<const char*, bool Settings::*> checks[] = {
-        {QT_TR_NOOP("Sound &off"), &Settings::muted},
-        {QT_TR_NOOP("Pause &when another window takes the keyboard"), &Settings::pauseOnFocusLoss},
-        {QT_TR_NOOP("Lif&ts follow the window's place on the screen"), &Settings::liftsFollowWindow},
-        {QT_TR_NOOP("Start i&n fullscreen"), &Settings::startFullScreen},
-        {QT_TR_NOOP("Show t&he timer"), &Settings::showTimer},
-        {QT_TR_NOOP("Ra&ce the ghost of the fastest win"), &Settings::ghost},
-        {QT_TR_NOOP("Touch buttons left-han&ded"), &Settings::leftHanded},
-    };
-    for (const auto& [text, member] : checks) {
-        auto* box = new QCheckBox(tr(text));
-        form->addRow(box);
-        checks_.push_back({box, member});
-        connect(box, &QCheckBox::toggled, this,
-                [this, member = member](bool on) { Change([member, on](Settings& s) { s.*member = on; }); });
-    }
-    touchSize_ = new QComboBox;
-    touchSize_->setObjectName(QStringLiteral("touchSize"));
-    touchSize_->addItems({tr("Small"), tr("Medium"), tr("Large")});
-    form->addRow(tr("Touch button si&ze:"), touchSize_);
-    connect(touchSize_, &QComboBox::activated, this,
-            [this](int index) { Change([index](Settings& s) { s.touchSize = static_cast<TouchSize>(index); }); });
-    layout->addWidget(other);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::RestoreDefaults | QDialogButtonBox::Close);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
-        refusal_->clear();
-        Change([](Settings& s) { s = Settings{}; });
-    });
+    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            [this] { Answer(controller_.RestoreDefaults()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     ShowAll();
 }
 
+// A widget for one setting, named as the settings file names it.
+QWidget* SettingsDialog::AddField(const SettingSpec& spec) {
+    QWidget* widget = nullptr;
+    const std::string name = spec.name;
+    switch (spec.kind) {
+    case SettingKind::Choice: {
+        auto* combo = new QComboBox;
+        for (const SettingChoice& choice : spec.choices) combo->addItem(Words(choice.words));
+        connect(combo, &QComboBox::activated, this, [this, &spec](int index) {
+            Answer(controller_.ChangeSetting(spec.name, spec.choices[static_cast<std::size_t>(index)].value));
+        });
+        widget = combo;
+        break;
+    }
+    case SettingKind::Range: {
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(spec.low, spec.high);
+        slider->setPageStep(10);
+        connect(slider, &QSlider::valueChanged, this,
+                [this, name](int value) { Answer(controller_.ChangeSetting(name, std::to_string(value))); });
+        widget = slider;
+        break;
+    }
+    case SettingKind::Flag: {
+        auto* box = new QCheckBox(Words(spec.words));
+        connect(box, &QCheckBox::toggled, this,
+                [this, name](bool on) { Answer(controller_.ChangeSetting(name, on ? "yes" : "no")); });
+        widget = box;
+        break;
+    }
+    case SettingKind::Key: break;
+    }
+    widget->setObjectName(QString::fromStdString(name));
+    fields_.emplace_back(&spec, widget);
+    return widget;
+}
+
 QString SettingsDialog::refusal() const { return refusal_->text(); }
 
-void SettingsDialog::Change(const std::function<void(Settings&)>& change) {
-    Settings next = settings_;
-    change(next);
-    if (next == settings_) return;
-    settings_ = next;
+void SettingsDialog::Answer(const SettingAnswer& answer) {
+    refusal_->setText(QString::fromStdString(answer.words));
     ShowAll();
-    changed_(settings_);
+    if (answer.applied) changed_();
 }
 
 // The widgets as the settings are, without their signals coming back here.
 void SettingsDialog::ShowAll() {
-    for (KeyButton* button : keyButtons_) button->Show(settings_);
-    const std::vector<PadControl>* which[] = {&settings_.pad.jump, &settings_.pad.fire, &settings_.pad.pause};
-    for (std::size_t i = 0; i < padButtons_.size(); ++i) {
-        const auto found = std::find(std::begin(kPadChoices), std::end(kPadChoices), which[i]->front());
-        padButtons_[i]->setCurrentIndex(static_cast<int>(found - std::begin(kPadChoices)));
-    }
-    const auto set = [](auto* widget, auto&& apply) {
+    const Settings& settings = controller_.settings();
+    for (KeyButton* button : keyButtons_) button->Show(settings);
+    for (const auto& [spec, widget] : fields_) {
         const QSignalBlocker blocker(widget);
-        apply(widget);
-    };
-    set(speed_, [this](QComboBox* c) {
-        c->setCurrentIndex(static_cast<int>(std::find(std::begin(kSpeeds), std::end(kSpeeds), settings_.speed) -
-                                            std::begin(kSpeeds)));
-    });
-    set(effects_, [this](QSlider* s) { s->setValue(settings_.effectsVolume); });
-    set(music_, [this](QSlider* s) { s->setValue(settings_.musicVolume); });
-    set(touchSize_, [this](QComboBox* c) { c->setCurrentIndex(static_cast<int>(settings_.touchSize)); });
-    for (const auto& [box, member] : checks_) {
-        set(box, [this, member = member](QCheckBox* b) { b->setChecked(settings_.*member); });
+        const std::string value = controller_.Value(spec->name);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            const std::string first = value.substr(0, value.find(' '));
+            for (std::size_t i = 0; i < spec->choices.size(); ++i) {
+                if (spec->choices[i].value == first) combo->setCurrentIndex(static_cast<int>(i));
+            }
+        } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            slider->setValue(std::stoi(value));
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            box->setChecked(value == "yes");
+        }
     }
 }
 

@@ -8,12 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "session/Settings.h"
+#include "control/Controller.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QSlider;
 
 namespace hopwick {
 
@@ -27,7 +24,7 @@ class KeyButton final : public QPushButton {
     Q_OBJECT
 
 public:
-    KeyButton(Action action, int slot, QWidget* parent);
+    KeyButton(Action action, int slot, QString label, QWidget* parent);
     Action action() const { return action_; }
     int slot() const { return slot_; }
     void Show(const Settings& settings);
@@ -44,34 +41,32 @@ private:
 
     Action action_;
     int slot_;
+    QString label_;  // the action, as the dialog names it
     bool listening_ = false;
     QString shown_;
 };
 
-// Game > Settings...: every choice of the player, usable by keyboard alone.
-// Each change applies at once through `changed`.
+// Game > Settings...: every choice of the player, usable by keyboard alone,
+// built from the settings' schema. Each change goes to the controller at
+// once; `changed` hears of each one it applied, and a refusal is shown in
+// the controller's words.
 class SettingsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    SettingsDialog(const Settings& settings, std::function<void(const Settings&)> changed, QWidget* parent);
-    const Settings& settings() const { return settings_; }
+    SettingsDialog(Controller& controller, std::function<void()> changed, QWidget* parent);
     QString refusal() const;
 
 private:
-    void Change(const std::function<void(Settings&)>& change);
+    QWidget* AddField(const SettingSpec& spec);
+    void Answer(const SettingAnswer& answer);
     void ShowAll();
 
-    Settings settings_;
-    std::function<void(const Settings&)> changed_;
+    Controller& controller_;
+    std::function<void()> changed_;
     std::vector<KeyButton*> keyButtons_;
     QLabel* refusal_ = nullptr;
-    std::array<QComboBox*, 3> padButtons_{};
-    QComboBox* touchSize_ = nullptr;
-    QSlider* effects_ = nullptr;
-    QSlider* music_ = nullptr;
-    QComboBox* speed_ = nullptr;
-    std::vector<std::pair<QCheckBox*, bool Settings::*>> checks_;
+    std::vector<std::pair<const SettingSpec*, QWidget*>> fields_;
 };
 
 }  // namespace hopwick

@@ -100,7 +100,10 @@ void GameWindow::OpenSettings() {
     if (closed_) return;
     controller_.SetDialogOpen(true);
     AfterSession();
-    SettingsDialog dialog(controller_.settings(), [this](const Settings& settings) { ChangeSettings(settings); }, this);
+    SettingsDialog dialog(controller_, [this] {
+        FollowSettings();
+        AfterSession();
+    }, this);
     dialog.exec();
     controller_.SetDialogOpen(false);
     AfterSession();

@@ -71,6 +71,49 @@ std::string InterfaceText() {
     return text + '}';
 }
 
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// The page's words: its own where it has them, else the window's without the
+// access key's mark.
+std::string PageWords(const std::string& words, const std::string& pageWords) {
+    if (!pageWords.empty()) return pageWords;
+    std::string plain;
+    for (const char c : words) {
+        if (c != '&') plain += c;
+    }
+    return plain;
+}
+
+// The settings the page shows, as the dialog builds them: a list of
+// {name, kind, group, words, low, high, step, choices: [{value, words}]}.
+std::string SchemaText() {
+    using namespace hopwick;
+    constexpr const char* kKinds[] = {"key", "choice", "range", "flag"};
+    std::string text = "[";
+    for (const SettingSpec& spec : Controller::Schema()) {
+        if ((spec.places & kInPage) == 0) continue;
+        if (text.size() > 1) text += ',';
+        text += "{\"name\":" + Quoted(spec.name) + ",\"kind\":" + Quoted(kKinds[static_cast<int>(spec.kind)]) +
+                ",\"group\":" + Quoted(spec.group) + ",\"words\":" + Quoted(PageWords(spec.words, spec.pageWords)) +
+                ",\"low\":" + std::to_string(spec.low) + ",\"high\":" + std::to_string(spec.high) +
+                ",\"step\":" + std::to_string(spec.step) + ",\"choices\":[";
+        for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+            const SettingChoice& choice = spec.choices[i];
+            text += std::string(i > 0 ? "," : "") + "{\"value\":" + Quoted(choice.value) +
+                    ",\"words\":" + Quoted(PageWords(choice.words, choice.pageWords)) + '}';
+        }
+        text += "]}";
+    }
+    return text + ']';
+}
+
 const std::string& LabelFontFamily() {
     static const std::string family(hopwick::kLabelFontFamily);
     return family;
@@ -152,6 +195,10 @@ EMSCRIPTEN_KEEPALIVE const char* hw_load_settings() {
     problem.clear();
     ThePage().LoadSettings(Incoming(), problem);
     return problem.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* hw_settings_schema() {
+    static const std::string text = SchemaText();
+    return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* hw_settings() {
     static std::string text;

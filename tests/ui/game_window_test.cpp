@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -626,12 +629,9 @@ TEST(GameWindowTest, AChosenKeyPlaysAndTheOldOneNoLonger) {
 // The dialog by keyboard alone: Space on a key's button, then the key; a
 // key another action has is refused, with why.
 TEST(SettingsDialogTest, TakesAKeyByKeyboardAndRefusesOneTaken) {
-    Settings changed;
+    Controller controller;
     int changes = 0;
-    SettingsDialog dialog(Settings{}, [&](const Settings& s) {
-        changed = s;
-        ++changes;
-    }, nullptr);
+    SettingsDialog dialog(controller, [&] { ++changes; }, nullptr);
     ShowActive(dialog);
     auto* jump = dialog.findChild<KeyButton*>("key_jump_1");
     ASSERT_NE(jump, nullptr);
@@ -644,8 +644,32 @@ TEST(SettingsDialogTest, TakesAKeyByKeyboardAndRefusesOneTaken) {
     QTest::keyClick(jump, Qt::Key_W);
     EXPECT_EQ(dialog.refusal(), "");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(changed.ActionFor("W"), Action::Jump);
+    EXPECT_EQ(controller.settings().ActionFor("W"), Action::Jump);
     EXPECT_EQ(jump->text(), "W");
+}
+
+// Every field goes through the controller's checks: a pad button another
+// action has is refused in its words, and the field shows what stands.
+TEST(SettingsDialogTest, ABuiltFieldIsCheckedByTheControllerAndShowsWhatStands) {
+    Controller controller;
+    int changes = 0;
+    SettingsDialog dialog(controller, [&] { ++changes; }, nullptr);
+    auto* padJump = dialog.findChild<QComboBox*>(QStringLiteral("pad-jump"));
+    ASSERT_NE(padJump, nullptr);
+    EXPECT_EQ(padJump->currentText(), "South (A)");
+    padJump->activated(2);  // West (X), fire's
+    EXPECT_EQ(dialog.refusal(), "West already does fire.");
+    EXPECT_EQ(padJump->currentText(), "South (A)");
+    EXPECT_EQ(changes, 0);
+    dialog.findChild<QComboBox*>(QStringLiteral("speed"))->activated(1);
+    dialog.findChild<QCheckBox*>(QStringLiteral("ghost"))->setChecked(false);
+    dialog.findChild<QSlider*>(QStringLiteral("music-volume"))->setValue(30);
+    EXPECT_EQ(dialog.refusal(), "");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(controller.settings().speed, 75);
+    EXPECT_FALSE(controller.settings().ghost);
+    EXPECT_EQ(controller.settings().musicVolume, 30);
+    EXPECT_EQ(controller.session().speed(), 75) << "applied at once";
 }
 
 // Settings that cannot be kept still apply, and the game says so once.

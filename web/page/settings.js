@@ -4,8 +4,6 @@
 
 // Where the page keeps the player's settings: the settings file's text.
 const SETTINGS_STORAGE = 'hopwick.settings';
-const ACTIONS = ['Run left', 'Run right', 'Jump', 'Fire', 'Pause'];
-const PAD_BUTTONS = ['South', 'East', 'West', 'North', 'Start'];
 
 class SettingsPanel {
   constructor(page) {
@@ -15,10 +13,10 @@ class SettingsPanel {
     this.form = $('settingsForm');
     this.note = '';
     this.listening = null;  // the key button waiting for a key
-    for (const select of this.form.querySelectorAll('select[name^="pad-"]')) {
-      select.replaceChildren(...PAD_BUTTONS.map((name) => new Option(name, name)));
-    }
+    const schema = JSON.parse(this.module.UTF8ToString(this.module._hw_settings_schema()));
+    this.actions = schema.filter((spec) => spec.kind === 'key');
     this.buildKeys();
+    this.buildFields(schema.filter((spec) => spec.kind !== 'key'));
     this.form.addEventListener('change', (event) => {
       const field = event.target;
       if (!field.name) return;
@@ -38,8 +36,9 @@ class SettingsPanel {
     });
   }
 
+  // The key table: an action a row, its two keys and Clear.
   buildKeys() {
-    const rows = ACTIONS.map((label, action) => {
+    const rows = this.actions.map(({ words: label }, action) => {
       const row = document.createElement('tr');
       const name = document.createElement('th');
       name.scope = 'row';
@@ -69,6 +68,42 @@ class SettingsPanel {
       return row;
     });
     $('keyTable').replaceChildren(...rows);
+  }
+
+  // A group a fieldset, a setting a labelled field named as the settings
+  // file names it.
+  buildFields(schema) {
+    const groups = new Map();
+    for (const spec of schema) {
+      if (!groups.has(spec.group)) {
+        const group = document.createElement('fieldset');
+        const legend = document.createElement('legend');
+        legend.textContent = spec.group;
+        group.append(legend);
+        groups.set(spec.group, group);
+      }
+      const label = document.createElement('label');
+      if (spec.kind === 'flag') {
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.name = spec.name;
+        label.append(box, ` ${spec.words}`);
+      } else {
+        let field;
+        if (spec.kind === 'choice') {
+          field = document.createElement('select');
+          field.append(...spec.choices.map((choice) => new Option(choice.words, choice.value)));
+        } else {
+          field = document.createElement('input');
+          field.type = 'range';
+          Object.assign(field, { min: spec.low, max: spec.high, step: spec.step });
+        }
+        field.name = spec.name;
+        label.append(`${spec.words} `, field);
+      }
+      groups.get(spec.group).append(label);
+    }
+    $('settingsFields').replaceWith(...groups.values());
   }
 
   // The settings as NAME -> VALUE, read off the file's text.
@@ -130,11 +165,11 @@ class SettingsPanel {
       if (field.type === 'checkbox') field.checked = values[field.name] === 'yes';
       else field.value = values[field.name].split(' ')[0];
     }
-    const keys = ACTIONS.map((_, action) => values[['left', 'right', 'jump', 'fire', 'pause'][action]].split(' '));
+    const keys = this.actions.map((spec) => values[spec.name].split(' '));
     for (const button of $('keyTable').querySelectorAll('button[data-slot]')) {
       const key = keys[button.dataset.action][button.dataset.slot] || '(none)';
       button.textContent = button === this.listening ? 'Press a key...' : key;
-      button.setAttribute('aria-label', `${ACTIONS[button.dataset.action]}, ${button.dataset.slot === '0' ? 'first' : 'second'} key: ${key}`);
+      button.setAttribute('aria-label', `${this.actions[button.dataset.action].words}, ${button.dataset.slot === '0' ? 'first' : 'second'} key: ${key}`);
     }
     this.page.sound.follow({ muted: values.mute === 'yes', effects: Number(values['effects-volume']) / 100,
       music: Number(values['music-volume']) / 100 });
