@@ -56,6 +56,8 @@ void Session::StartGame() {
     script_.Clear();
     expected_.Clear();
     recorder_.emplace(script_, expected_, kVersion, std::time(nullptr));
+    recorders_ = {&*recorder_};
+    if (fileRecorder_ != nullptr) recorders_.push_back(fileRecorder_);
     ticked_ = false;
     if (speedPercent_ != kFullSpeed) NoteSpeed();
     // A new game is the player's act: it starts at once.
@@ -65,6 +67,12 @@ void Session::StartGame() {
     game_->Start();
     for (SessionFeature* feature : features_) feature->GameStarted(*game_);
     Settle();
+}
+
+void Session::RecordTo(sim::Recorder* recorder) {
+    std::erase(recorders_, fileRecorder_);
+    fileRecorder_ = recorder;
+    if (recorder != nullptr) recorders_.push_back(recorder);
 }
 
 void Session::AddFeature(SessionFeature& feature) {
@@ -146,8 +154,7 @@ void Session::SetSpeed(int percent) {
 // ticks are the same.
 void Session::NoteSpeed() {
     const std::string note = "# speed " + std::to_string(speedPercent_) + " %";
-    recorder_->Note(note);
-    if (fileRecorder_ != nullptr) fileRecorder_->Note(note);
+    for (sim::Recorder* recorder : recorders_) recorder->Note(note);
 }
 
 void Session::KeyDown(int code) {
@@ -229,8 +236,7 @@ void Session::DropReplayBoxes() {
 void Session::MarkAssisted() {
     if (assisted_) return;
     assisted_ = true;
-    recorder_->Note(sim::kAssistedMark);
-    if (fileRecorder_ != nullptr) fileRecorder_->Note(sim::kAssistedMark);
+    for (sim::Recorder* recorder : recorders_) recorder->Note(sim::kAssistedMark);
 }
 
 std::string Session::Recording() {
@@ -265,14 +271,12 @@ void Session::EndReplay() {
 bool Session::ReplayOver() const { return playback_ && (replayStopped_ || playback_->Done()) && !game_->Ended(); }
 
 void Session::ShowMessage(std::string_view title, std::string_view text) {
-    recorder_->Message(title, text);
-    if (fileRecorder_ != nullptr) fileRecorder_->Message(title, text);
+    for (sim::Recorder* recorder : recorders_) recorder->Message(title, text);
     PushBox(title, text, Replaying());
 }
 
 void Session::EndProgram() {
-    recorder_->End();
-    if (fileRecorder_ != nullptr) fileRecorder_->End();
+    for (sim::Recorder* recorder : recorders_) recorder->End();
 }
 
 float Session::WindowTop() const {
@@ -295,8 +299,7 @@ void Session::Receive(const sim::Input& input) {
     // A tick at a slower pace makes the run assisted, said before the tick.
     if (std::holds_alternative<sim::Tick>(input) && !Replaying() && speedPercent_ != kFullSpeed) MarkAssisted();
     const float top = WindowTop();
-    recorder_->Record(input, top);
-    if (fileRecorder_ != nullptr) fileRecorder_->Record(input, top);
+    for (sim::Recorder* recorder : recorders_) recorder->Record(input, top);
     for (SessionFeature* feature : features_) feature->BeforeInput(input, *game_);
     // Only a replay's script sets the window top.
     if (!std::holds_alternative<sim::Tick>(input)) {

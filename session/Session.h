@@ -154,9 +154,10 @@ public:
     // is left to show.
     bool Ended() const { return game_->Ended() && boxes_.empty(); }
 
-    // Every input, box and end goes to `recorder` as well (a file the player
-    // asked for); nullptr stops that.
-    void RecordTo(sim::Recorder* recorder) { fileRecorder_ = recorder; }
+    // One more listener of the recording (a file the player asked for): it
+    // hears every input, note, box and end from now on, until the game ends
+    // or a new one starts; nullptr stops that.
+    void RecordTo(sim::Recorder* recorder);
     // The game so far as a script: the recording's header, every input the
     // game received, and `dump` unless the program ended.
     std::string Recording();
@@ -233,6 +234,8 @@ private:
     sim::StringSink expected_;
     std::optional<sim::Recorder> recorder_;
     sim::Recorder* fileRecorder_ = nullptr;
+    // Who hears the recording: this game's own recorder, then the file's.
+    std::vector<sim::Recorder*> recorders_;
 
     std::optional<sim::Playback> playback_;
     std::int64_t replayBoxNs_ = 0;
