@@ -14,7 +14,7 @@ std::string WithUsage(std::string fault) {
 
 std::optional<CommandLine> ParseCommandLine(int& argc, char** argv, std::string& error) {
     CommandLine line;
-    if (!TakeSessionOptions(argc, argv, line.session, error)) return std::nullopt;
+    if (!TakeRecordingOptions(argc, argv, line.recording, error)) return std::nullopt;
     bool help = false;
     bool version = false;
     bool reset = false;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/SessionOptions.h"
+#include "app/RecordingOptions.h"
 
 namespace hopwick {
 
@@ -13,7 +13,7 @@ namespace hopwick {
 struct CommandLine {
     enum class Action { Play, ShowHelp, ShowVersion, ResetSettings };
     Action action = Action::Play;
-    SessionOptions session;  // --record, --play and what goes with them
+    RecordingOptions recording;  // --record, --play and what goes with them
 };
 
 // Reads the arguments after the program's name: the record and replay

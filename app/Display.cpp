@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 
 namespace hopwick {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 
 class QMainWindow;
 

@@ -11,7 +11,7 @@
 #include "app/Display.h"
 #include "app/Interruptions.h"
 #include "app/RecordingWatch.h"
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 #include "session/RecordFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     case hopwick::CommandLine::Action::Play: break;
     }
-    const hopwick::SessionOptions& options = line->session;
+    const hopwick::RecordingOptions& options = line->recording;
     const bool recording = !options.recordPath.empty();
     if (recording && !hopwick::RecordingAllowed(options.recordPath, options.force, error)) {
         std::cerr << "hopwick: " << error << '\n';

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 namespace hopwick {
+
+std::filesystem::path PlayerFolderPath(PlayerFolder folder) {
+    const bool config = folder == PlayerFolder::Config;
+    const char* own = std::getenv(config ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
+    if (own != nullptr && own[0] == '/') return std::filesystem::path(own) / "hopwick";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home) / (config ? ".config" : ".local/share") / "hopwick";
+    }
+    return {};
+}
 
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem) {
     namespace fs = std::filesystem;

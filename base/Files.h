@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 // Reading a file the game keeps for the player (settings, records), which
@@ -16,5 +17,12 @@ enum class FileRead { Read, Missing, Refused };
 // a regular file", "it is over N bytes" or the system's reason). No file
 // there is Missing, with no problem.
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem);
+
+// The folders of the player's own files, by the XDG rules: the settings in
+// $XDG_CONFIG_HOME/hopwick, else ~/.config/hopwick; the records in
+// $XDG_DATA_HOME/hopwick, else ~/.local/share/hopwick. A relative path in
+// either variable is ignored; without an absolute one the folder is empty.
+enum class PlayerFolder { Config, Data };
+std::filesystem::path PlayerFolderPath(PlayerFolder folder);
 
 }  // namespace hopwick

@@ -6,15 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/Files.h"
+
 namespace hopwick {
 
-std::filesystem::path RecordFiles::DefaultFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::filesystem::path(data) / "hopwick";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local/share/hopwick";
-    return {};
-}
+std::filesystem::path RecordFiles::DefaultFolder() { return PlayerFolderPath(PlayerFolder::Data); }
 
 std::optional<std::string> RecordFiles::Read(const std::string& name, std::string& problem) const {
     const std::filesystem::path path = folder_ / name;

@@ -15,25 +15,21 @@ namespace {
 
 std::string Reason(const std::error_code& error) { return error.message(); }
 
+// Without a folder for them the settings last while the program runs.
+constexpr const char* kNoFolder = "no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path";
+
 // Far more than every setting takes; a larger file is not ours.
 constexpr std::size_t kLargestSettings = 64 * 1024;
 
 }  // namespace
 
 std::string SettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path folder;
-    // The XDG rule: a relative path is ignored.
-    if (config != nullptr && config[0] == '/') {
-        folder = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::filesystem::path(home != nullptr ? home : ".") / ".config";
-    }
-    return (folder / "hopwick" / "settings").string();
+    const std::filesystem::path folder = PlayerFolderPath(PlayerFolder::Config);
+    return folder.empty() ? std::string() : (folder / "settings").string();
 }
 
 Settings LoadSettings(const std::string& path, std::string& warning) {
+    if (path.empty()) return Settings{};
     std::string text;
     std::string why;
     switch (ReadRegularFile(path, kLargestSettings, text, why)) {
@@ -53,6 +49,10 @@ Settings LoadSettings(const std::string& path, std::string& warning) {
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& error) {
+    if (path.empty()) {
+        error = kNoFolder;
+        return false;
+    }
     const std::filesystem::path target(path);
     std::error_code code;
     std::filesystem::create_directories(target.parent_path(), code);
@@ -81,6 +81,10 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
 }
 
 bool RemoveSettings(const std::string& path, std::string& message) {
+    if (path.empty()) {
+        message = kNoFolder;
+        return false;
+    }
     std::error_code code;
     if (std::filesystem::remove(path, code)) {
         message = "removed the settings " + path;

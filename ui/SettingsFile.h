@@ -7,8 +7,9 @@
 namespace hopwick {
 
 // The desktop's settings file: $XDG_CONFIG_HOME/hopwick/settings, or
-// ~/.config/hopwick/settings without it. Plain C++, so that the command line
-// reaches it before Qt starts.
+// ~/.config/hopwick/settings without it; empty when neither variable is an
+// absolute path (the settings then last while the program runs). Plain C++,
+// so that the command line reaches it before Qt starts.
 std::string SettingsPath();
 
 // The settings in `path`: the defaults when there is none. A file that

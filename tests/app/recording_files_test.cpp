@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "app/RecordingWatch.h"
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 
 namespace hopwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,7 @@
 namespace hopwick {
 
 // The command line's options for recording a session and replaying a script.
-struct SessionOptions {
+struct RecordingOptions {
     std::string recordPath;  // --record FILE
     bool force = false;      // --force: a recording may overwrite
     std::string playPath;    // --play FILE
@@ -23,6 +23,6 @@ struct SessionOptions {
 // Takes the record and replay options out of the command line, as `--NAME
 // VALUE` or `--NAME=VALUE`, and leaves the rest in `argv` for Qt. False, with
 // the fault in one line in `error`, when they are misused.
-bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::string& error);
+bool TakeRecordingOptions(int& argc, char** argv, RecordingOptions& options, std::string& error);
 
 }  // namespace hopwick

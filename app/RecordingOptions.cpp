@@ -1,4 +1,4 @@
-#include "app/SessionOptions.h"
+#include "app/RecordingOptions.h"
 
 #include <charconv>
 #include <cmath>
@@ -42,11 +42,11 @@ std::optional<double> ParseSpeed(std::string_view text) {
     double speed = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), speed);
     const bool number = failure == std::errc{} && end == text.data() + text.size() && std::isfinite(speed);
-    if (!number || speed < SessionOptions::kSlowest || speed > SessionOptions::kFastest) return std::nullopt;
+    if (!number || speed < RecordingOptions::kSlowest || speed > RecordingOptions::kFastest) return std::nullopt;
     return speed;
 }
 
-bool Check(const SessionOptions& options, bool speedGiven, std::string& error) {
+bool Check(const RecordingOptions& options, bool speedGiven, std::string& error) {
     if (!options.recordPath.empty() && !options.playPath.empty()) {
         error = "--record and --play cannot be used together";
     } else if (options.force && options.recordPath.empty()) {
@@ -59,7 +59,7 @@ bool Check(const SessionOptions& options, bool speedGiven, std::string& error) {
 
 }  // namespace
 
-bool TakeSessionOptions(int& argc, char** argv, SessionOptions& options, std::string& error) {
+bool TakeRecordingOptions(int& argc, char** argv, RecordingOptions& options, std::string& error) {
     bool speedGiven = false;
     int kept = 1;
     std::set<std::string_view> given;

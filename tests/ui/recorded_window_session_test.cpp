@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "app/SessionFiles.h"
+#include "app/RecordingFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
 
