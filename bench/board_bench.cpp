@@ -2,7 +2,8 @@
 // judged (scripts/bench compares them with their targets).
 //
 //   hopwick-board-bench verify SECONDS RECORDING
-//       verifies a second in one worker's loop (one core)
+//       verifies a second in one worker's loop (one core), by the clock and
+//       by this process's CPU time
 //   hopwick-board-bench submit PORT COUNT CONNECTIONS RECORDING
 //       COUNT distinct wins sent over HTTP at once, each under a name of its
 //       own: submissions a second, and runs a second from the first request
@@ -10,6 +11,8 @@
 //   hopwick-board-bench latency PORT COUNT RECORDING
 //       on an idle board, one run at a time: milliseconds from the request to
 //       its rank being readable, median and 99th percentile
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,6 +51,9 @@ std::string Variant(const std::string& recording, int n) {
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 int VerifyLoop(double seconds, const std::string& recording) {
+    timespec before{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    const double cpuBefore = before.tv_sec + before.tv_nsec / 1e9;
     const auto start = Clock::now();
     long runs = 0;
     while (Seconds(Clock::now() - start) < seconds) {
@@ -57,7 +63,12 @@ int VerifyLoop(double seconds, const std::string& recording) {
         }
         ++runs;
     }
-    std::cout << "verifies_per_second " << runs / Seconds(Clock::now() - start) << '\n';
+    // Per second of this process's own CPU time too: a core's pace even on
+    // a machine others share.
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::cout << "verifies_per_second " << runs / Seconds(Clock::now() - start) << "\nverifies_per_cpu_second "
+              << runs / (cpu.tv_sec + cpu.tv_nsec / 1e9 - cpuBefore) << '\n';
     return 0;
 }
 

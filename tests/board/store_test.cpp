@@ -175,7 +175,7 @@ TEST_F(StoreTest, RenameKeepsNamesUniqueAndExportImportKeepsEverything) {
     }
     EXPECT_EQ(copy.Board({"unassisted", 0, 1}, 10).at(0).name, "Anne");
     EXPECT_EQ(copy.FindPlayer("bob")->tokenHash, Sha256Hex("new"));
-    EXPECT_EQ(copy.SchemaVersion(), 1);
+    EXPECT_EQ(copy.SchemaVersion(), 2);
 }
 
 TEST(SqliteStore, AFileThatCannotBeOpenedIsUnavailable) {
