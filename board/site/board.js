@@ -1,5 +1,6 @@
-// The board's page: a category's board, a level's, or a player's runs, as
-// the address says (?category=, ?level=, ?player=). Everything the board
+// The board's page: a category's board, a level's, the sums of best levels,
+// or a player's runs, as the address says (?category=, ?level= with 1 to 4
+// or "sum", ?rules= for an older rules version's board, ?player=). Everything the board
 // sends is shown as text: a name or a reason never becomes markup.
 'use strict';
 
@@ -88,6 +89,10 @@ function rulesText(rules, current) {
   return current && rules < current ? `${rules} (old rules)` : String(rules);
 }
 
+function scoreText(score) {
+  return score === undefined || score === null ? '' : String(score);
+}
+
 // Fetches JSON from the board; rejects with the board's own message.
 async function fetchJson(path) {
   const response = await fetch(path, { headers: { Accept: 'application/json' } });
@@ -123,6 +128,7 @@ function drawTabs(category, level, player) {
   }, name)));
   const levels = [[null, 'Whole game']];
   for (let n = 1; n <= LEVELS; n += 1) levels.push([n, `Level 1-${n}`]);
+  levels.push(['sum', 'Sum of best levels']);
   $('levels').hidden = Boolean(player);
   $('levels').replaceChildren(...levels.map(([n, name]) => element('a', {
     href: address({ category, level: n || undefined }),
@@ -130,24 +136,47 @@ function drawTabs(category, level, player) {
   }, name)));
 }
 
-async function showBoard(category, level) {
-  const title = `${categoryName(category)}: ${level ? `level 1-${level}` : 'whole game'}`;
+function boardTitle(category, level) {
+  if (level === 'sum') return `${categoryName(category)}: sum of best levels`;
+  return `${categoryName(category)}: ${level ? `level 1-${level}` : 'whole game'}`;
+}
+
+// A board of older rules says so, and links to the current one.
+function sayRules(board, category, level) {
+  if (!board.current_rules || board.rules >= board.current_rules) return;
+  $('title').append(` (rules ${board.rules}, older than the current ${board.current_rules})`);
+  $('older').hidden = false;
+  $('older').replaceChildren(`Runs whose line changed under newer rules keep their rank here. `,
+    element('a', { href: address({ category, level: level || undefined }) }, 'The current board'));
+}
+
+async function showBoard(category, level, rules) {
+  const title = boardTitle(category, level);
   $('title').textContent = title;
   document.title = `${title} - Hopwick board`;
-  const path = `/api/boards/${encodeURIComponent(category)}${level ? `/level-${level}` : ''}?limit=${LIMIT}`;
-  const board = await fetchJson(path);
-  const runs = board.runs || [];
-  const rows = runs.map((run) => element('tr', {},
-    element('td', { class: 'rank' }, String(run.rank)),
-    element('td', { class: 'name' }, playerLink(run.name)),
-    element('td', { class: 'time' }, gameTime(run.ticks)),
-    splitsCell(run.splits, level),
-    element('td', { class: 'score' }, String(run.score)),
-    element('td', { class: 'date' }, shortDate(run.date)),
-    element('td', { class: 'rules' }, rulesText(run.rules, board.rules)),
-    element('td', {}, playLinks(run.id))));
-  showTable(['Rank', 'Player', level ? 'Level time' : 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''], rows);
-  say(rows.length === 0 ? 'No verified win here yet: play one and submit it.' : '');
+  const board = level === 'sum' ? 'sum-of-best' : level ? `level-${level}` : '';
+  const query = `?limit=${LIMIT}${rules === null ? '' : `&rules=${rules}`}`;
+  const answer = await fetchJson(`/api/boards/${encodeURIComponent(category)}${board ? `/${board}` : ''}${query}`);
+  sayRules(answer, category, level);
+  const runs = answer.runs || [];
+  if (level === 'sum') {
+    showTable(['Rank', 'Player', 'Sum of best levels'], runs.map((run) => element('tr', {},
+      element('td', { class: 'rank' }, String(run.rank)),
+      element('td', { class: 'name' }, playerLink(run.name)),
+      element('td', { class: 'time' }, gameTime(run.ticks)))));
+  } else {
+    showTable(['Rank', 'Player', level ? 'Level time' : 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''],
+      runs.map((run) => element('tr', {},
+        element('td', { class: 'rank' }, String(run.rank)),
+        element('td', { class: 'name' }, playerLink(run.name)),
+        element('td', { class: 'time' }, gameTime(run.ticks)),
+        splitsCell(run.splits, level),
+        element('td', { class: 'score' }, scoreText(run.score)),
+        element('td', { class: 'date' }, shortDate(run.date)),
+        element('td', { class: 'rules' }, rulesText(run.rules, answer.current_rules)),
+        element('td', {}, playLinks(run.id)))));
+  }
+  say(runs.length === 0 ? 'No verified win here yet: play one and submit it.' : '');
 }
 
 // The fields of a verifier line (`won ticks=2368 splits=538,950,... score=7025 ...`)
@@ -186,23 +215,28 @@ async function showPlayer(name) {
     element('td', { class: 'category' }, categoryName(run.category)),
     element('td', { class: 'time' }, outcomeText(run)),
     splitsCell(run.outcome === 'won' ? run.splits : [], null),
-    element('td', { class: 'score' }, Number.isInteger(run.score) ? String(run.score) : ''),
+    element('td', { class: 'score' }, scoreText(run.score)),
     element('td', { class: 'date' }, shortDate(run.date)),
-    element('td', { class: 'rules' }, rulesText(run.rules, player.rules)),
+    element('td', { class: 'rules' }, rulesText(run.rules, null)),
     element('td', {}, playLinks(run.id, run.outcome === 'won'))));
-  showTable(['Rank', 'Category', 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''], rows);
+  showTable(['Rank', 'Category', 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''], rows.reverse());
   say(rows.length === 0 ? 'No runs yet.' : '');
+  const ranks = CATEGORIES.filter(([key]) => player.best && player.best[key])
+    .map(([key, name]) => `${name}: rank ${player.best[key]}`);
+  $('older').hidden = ranks.length === 0;
+  $('older').textContent = ranks.length === 0 ? '' : `Best ranks: ${ranks.join(', ')}.`;
 }
 
 function show() {
   const query = new URLSearchParams(location.search);
   const player = query.get('player');
   const category = CATEGORIES.some(([key]) => key === query.get('category')) ? query.get('category') : 'unassisted';
-  const level = Number(query.get('level'));
-  const chosenLevel = Number.isInteger(level) && level >= 1 && level <= LEVELS ? level : null;
+  const level = query.get('level') === 'sum' ? 'sum' : Number(query.get('level'));
+  const chosenLevel = level === 'sum' || (Number.isInteger(level) && level >= 1 && level <= LEVELS) ? level : null;
+  const rules = /^\d{1,6}$/.test(query.get('rules') || '') ? Number(query.get('rules')) : null;
   drawTabs(category, chosenLevel, player);
   say('Loading...');
-  const shown = player ? showPlayer(player) : showBoard(category, chosenLevel);
+  const shown = player ? showPlayer(player) : showBoard(category, chosenLevel, rules);
   shown.catch((error) => {
     showTable([], []);
     say(error.code === 'not-found' && player ? `No player is called ${player}.` : `The board could not be read: ${error.message}`);

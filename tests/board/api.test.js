@@ -131,28 +131,42 @@ describe('a submission', () => {
     const run = await settled(board, again.json.id);
     assert.equal(run.status, 'rejected');
     assert.ok(run.reason, 'a rejected run says why');
+    const same = await call(board, 'POST', '/api/runs?name=ana', { body: `# again\n${winning}`, headers: { Authorization: `Bearer ${token}` }, status: 202 });
+    assert.deepEqual(same.json, { id: first.json.id, status: 'verified' });
   });
 
   // Each refusal with its fixed code.
+  const another = `${losing}tick\n`;
   const refusals = [
-    ['a name breaking the rules', '/api/runs?name=%3Cimg%20src%3Dx%3E', {}, () => winning, 400, 'bad-name'],
-    ['no name', '/api/runs', {}, () => winning, 400, null],
-    ['a taken name without its token', '/api/runs?name=ana', {}, () => `${losing}\ntick\n`, 401, 'bad-token'],
-    ['a taken name with another token', '/api/runs?name=Ana', { Authorization: 'Bearer nope' }, () => `${losing}\ntick\n`, 401, 'bad-token'],
-    ['another\'s run under a new name', '/api/runs?name=Bertil', {}, () => winning, 409, 'run-taken'],
+    ['a name breaking the rules', '/api/runs?name=%3Cimg%20src%3Dx%3E', {}, winning, 400, 'bad-name'],
+    ['no name', '/api/runs', {}, winning, 400, 'bad-name'],
+    ['an empty body', '/api/runs?name=Carla', {}, '', 400, 'not-a-run'],
+    ['a NUL byte', '/api/runs?name=Carla', {}, 'tick\0\n', 400, 'not-a-run'],
+    ['invalid UTF-8', '/api/runs?name=Carla', {}, Buffer.from([0x74, 0xff, 0x0a]), 400, 'not-a-run'],
+    ['a taken name without its token', '/api/runs?name=ANA', {}, another, 409, 'name-taken'],
+    ['a taken name with another token', '/api/runs?name=Ana', { Authorization: 'Bearer nope' }, another, 403, 'bad-token'],
+    ['a token not sent as Bearer', '/api/runs?name=Ana', { Authorization: 'Basic QW5hOng=' }, another, 401, 'bad-token'],
+    ['another\'s run under a new name', '/api/runs?name=Bertil', {}, winning, 409, 'same-run'],
+    ['a body sent in chunks', '/api/runs?name=Carla', { 'Transfer-Encoding': 'chunked' }, another, 411, 'length-required'],
   ];
   for (const [what, target, headers, body, status, code] of refusals) {
-    it(`refuses ${what} (${status})`, async () => {
-      const answer = await call(board, 'POST', target, { headers, body: body(), status });
-      if (code) assert.equal(answer.json.error, code);
+    it(`refuses ${what} (${status} ${code})`, async () => {
+      const answer = await call(board, 'POST', target, { headers, body, status });
+      assert.equal(answer.json.error, code);
     });
   }
 
   it('refuses a body over 4 MiB from its headers (413)', async () => {
     const answer = await call(board, 'POST', '/api/runs?name=Carla', {
       headers: { 'Content-Length': String(4 * 1024 * 1024 + 1) }, body: 'tick\n', status: 413,
-    }).catch((error) => (error.code === 'ECONNRESET' ? null : Promise.reject(error)));
-    if (answer) assert.equal(answer.json.error, 'too-large');
+    });
+    assert.equal(answer.json.error, 'too-large');
+  });
+
+  it('is sent with POST only', async () => {
+    await call(board, 'GET', '/api/runs', { status: 405 });
+    const answer = await call(board, 'POST', `/api/runs/${first.json.id}`, { body: 'x', status: 405 });
+    assert.equal(answer.json.error, 'method-not-allowed');
   });
 });
 
@@ -163,35 +177,64 @@ describe('reading', () => {
     assert.equal(run.json.status, 'verified');
     assert.match(run.json.line, /^won ticks=2368 splits=538,950,1333,2368 score=7025 /);
     assert.equal(run.json.rank, 1);
+    assert.equal(run.json.time, '0:37.00');
     const recording = await call(board, 'GET', `/api/runs/${id}/recording`, { status: 200 });
     assert.equal(recording.body, winning);
     const top = await call(board, 'GET', '/api/boards/unassisted?limit=5', { status: 200 });
-    assert.deepEqual(top.json.runs.map((entry) => [entry.rank, entry.name, entry.ticks]), [[1, 'Ana', 2368]]);
+    assert.deepEqual(top.json.runs.map((entry) => [entry.rank, entry.name, entry.ticks, entry.id]), [[1, 'Ana', 2368, id]]);
     const level = await call(board, 'GET', '/api/boards/unassisted/level-2', { status: 200 });
     assert.equal(level.json.runs[0].ticks, 950 - 538);
+    const sum = await call(board, 'GET', '/api/boards/unassisted/sum-of-best', { status: 200 });
+    assert.equal(sum.json.runs[0].ticks, 2368);
+    const empty = await call(board, 'GET', '/api/boards/tool-assisted?limit=5000', { status: 200 });
+    assert.deepEqual(empty.json.runs, []);
     const player = await call(board, 'GET', '/api/players/ANA', { status: 200 });
     assert.equal(player.json.name, 'Ana');
-    assert.equal(player.json.runs.length, 2);
-    await call(board, 'GET', '/board', { status: 200 });
+    assert.deepEqual(player.json.runs.map((r) => r.status), ['verified', 'rejected']);
+    assert.equal(player.json.best.unassisted, 1);
+    const page = await call(board, 'GET', '/board', { status: 200 });
+    assert.match(page.body, /<title>Hopwick board<\/title>/);
     await call(board, 'GET', '/', { status: 200 });
   });
 
   const misses = [
-    ['/api/runs/999999', 404],
-    ['/api/runs/999999/recording', 404],
-    ['/api/runs/..%2F..%2Fetc%2Fpasswd', 400],
-    ['/api/boards/fastest', 404],
-    ['/api/boards/unassisted/level-9', 404],
-    ['/api/boards/unassisted?limit=0', 400],
-    ['/api/boards/unassisted?limit=many', 400],
-    ['/api/players/Nobody', 404],
+    ['/api/runs/999999', 404, 'not-found'],
+    ['/api/runs/first', 404, 'not-found'],
+    ['/api/runs/999999/recording', 404, 'not-found'],
+    ['/api/runs/..%2F..%2Fetc%2Fpasswd', 404, 'not-found'],
+    ['/api/boards/fastest', 404, 'not-found'],
+    ['/api/boards/unassisted/level-9', 404, 'not-found'],
+    ['/api/boards/unassisted?limit=0', 400, 'bad-limit'],
+    ['/api/boards/unassisted/level-1?limit=many', 400, 'bad-limit'],
+    ['/api/boards/unassisted/sum-of-best?rules=new', 400, 'bad-request'],
+    ['/api/players/Nobody', 404, 'not-found'],
+    ['/api/players/%ZZ', 400, 'bad-name'],
   ];
-  for (const [target, status] of misses) {
-    it(`answers ${target} with ${status} and an error code`, async () => {
+  for (const [target, status, code] of misses) {
+    it(`answers ${target} with ${status} ${code}`, async () => {
       const answer = await call(board, 'GET', target, { status });
-      assert.equal(typeof answer.json.error, 'string');
+      assert.equal(answer.json.error, code);
     });
   }
+
+  it('is all the site allows outside the API', async () => {
+    await call(board, 'POST', '/', { body: 'x', status: 405 });
+    await call(board, 'GET', '/board/../../etc/passwd', { status: 404 });
+  });
+});
+
+describe('a board for pages of another site', () => {
+  it('answers the CORS preflight and names the origin', async () => {
+    const open = await startBoard({ args: ['--allow-origin', 'https://portal.example'] });
+    try {
+      const preflight = await call(open, 'OPTIONS', '/api/runs', { status: 204 });
+      assert.equal(preflight.headers['access-control-allow-origin'], 'https://portal.example');
+      const read = await call(open, 'GET', '/api/boards/assisted', { status: 200 });
+      assert.equal(read.headers['access-control-allow-origin'], 'https://portal.example');
+    } finally {
+      await open.stop();
+    }
+  });
 });
 
 describe('a busy address', () => {

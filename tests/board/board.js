@@ -28,6 +28,10 @@ function freePort() {
 // (body a string).
 function request(url, { method = 'GET', headers = {}, body = null } = {}) {
   const target = new URL(url);
+  const named = Object.keys(headers).map((name) => name.toLowerCase());
+  if (body !== null && !named.includes('content-length') && !named.includes('transfer-encoding')) {
+    headers = { ...headers, 'Content-Length': String(Buffer.byteLength(body)) };
+  }
   return new Promise((resolve, reject) => {
     const sent = http.request({
       host: target.hostname, port: target.port, path: target.pathname + target.search, method, headers, agent: false,
