@@ -291,9 +291,9 @@ Settings ParseSettings(std::string_view text, std::string& problem) {
         const auto field =
             std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
         if (field == fields.end()) {
-            fault(number, "unknown setting '" + std::string(name) + "'");
+            fault(number, "unknown setting " + Quoted(name, '\''));
         } else if (!field->read(value, settings)) {
-            fault(number, "'" + std::string(value) + "' is not a value of " + std::string(name));
+            fault(number, Quoted(value, '\'') + " is not a value of " + std::string(name));
         }
     }
     if (KeysClash(settings)) {
