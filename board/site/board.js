@@ -75,6 +75,7 @@ function splitsCell(splits, level) {
   levelTimes(splits).forEach((ticks, index) => {
     const part = element('span', { title: `Level 1-${index + 1}, at ${gameTime(splits[index])}` }, gameTime(ticks));
     if (level === index + 1) part.className = 'this-level';
+    if (index > 0) cell.append(' ');
     cell.append(part);
   });
   return cell;
@@ -165,7 +166,8 @@ async function showBoard(category, level, rules) {
       element('td', { class: 'name' }, playerLink(run.name)),
       element('td', { class: 'time' }, gameTime(run.ticks)))));
   } else {
-    showTable(['Rank', 'Player', level ? 'Level time' : 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''],
+    showTable(['Rank', 'Player', level ? `Level 1-${level}` : 'Time', level ? 'All levels' : 'Level times', 'Score',
+      'Date (UTC)', 'Rules', ''],
       runs.map((run) => element('tr', {},
         element('td', { class: 'rank' }, String(run.rank)),
         element('td', { class: 'name' }, playerLink(run.name)),
@@ -219,7 +221,7 @@ async function showPlayer(name) {
     element('td', { class: 'date' }, shortDate(run.date)),
     element('td', { class: 'rules' }, rulesText(run.rules, null)),
     element('td', {}, playLinks(run.id, run.outcome === 'won'))));
-  showTable(['Rank', 'Category', 'Time', 'Levels', 'Score', 'Date (UTC)', 'Rules', ''], rows.reverse());
+  showTable(['Rank', 'Category', 'Time', 'Level times', 'Score', 'Date (UTC)', 'Rules', ''], rows.reverse());
   say(rows.length === 0 ? 'No runs yet.' : '');
   const ranks = CATEGORIES.filter(([key]) => player.best && player.best[key])
     .map(([key, name]) => `${name}: rank ${player.best[key]}`);

@@ -58,12 +58,17 @@ const templates = Object.keys(doc.paths).map((template) => ({
   pattern: new RegExp(`^${template.replace(/[.*+?^$()|[\]\\]/g, '\\$&').replace(/\{[^}]+\}/g, '[^/]+')}$`),
 }));
 
+// Any method a path does not document answers 405 method-not-allowed.
+const OTHER_METHOD = { responses: { 405: { $ref: '#/components/responses/MethodNotAllowed' } } };
+
 function operationOf(method, target) {
   const pathname = new URL(target, 'http://board').pathname;
-  const found = templates.find(({ pattern }) => pattern.test(pathname));
+  // Outside the API a path names a file of the board's page or the game's site.
+  const site = pathname.startsWith('/board/') ? '/board' : '/';
+  const found = templates.find(({ pattern }) => pattern.test(pathname))
+    || (pathname.startsWith('/api/') ? null : { template: site });
   assert.ok(found, `${pathname} is in no path of the document`);
-  const operation = doc.paths[found.template][method.toLowerCase()];
-  assert.ok(operation, `${method} ${found.template} is not in the document`);
+  const operation = doc.paths[found.template][method.toLowerCase()] || OTHER_METHOD;
   return { template: found.template, operation };
 }
 
@@ -113,13 +118,23 @@ after(async () => {
 });
 
 describe('the document', () => {
+  // The server's router matches a request's path words and methods against
+  // literals in board/Api.cpp: each word must be a word of a documented
+  // path, each method a documented one (HEAD is answered as GET).
   it('holds every route the server answers', () => {
-    // The server's routing file names each route once, as METHOD "PATTERN".
-    const routing = fs.readFileSync(path.join(root, 'board/Routes.cpp'), 'utf8');
-    const routes = [...routing.matchAll(/\{\s*"(GET|POST|PUT|DELETE|PATCH)",\s*"([^"]+)"/g)].map(([, m, p]) => `${m} ${p}`);
-    assert.ok(routes.length >= 6, `routes read from board/Routes.cpp: ${routes}`);
-    const documented = Object.entries(doc.paths).flatMap(([p, item]) => Object.keys(item).map((m) => `${m.toUpperCase()} ${p}`));
-    for (const route of routes) assert.ok(documented.includes(route), `${route} is not in docs/board-api.yaml`);
+    const router = fs.readFileSync(path.join(root, 'board/Api.cpp'), 'utf8');
+    const literals = [...router.matchAll(/(?:==|starts_with\() *"([^"]*)"/g)].map(([, literal]) => literal);
+    const words = new Set(literals.map((l) => l.replace(/^\/|\/$/g, '')).filter((w) => /^[a-z][a-z/-]*$/.test(w)));
+    const methods = new Set(literals.filter((l) => /^[A-Z]+$/.test(l)).map((m) => (m === 'HEAD' ? 'GET' : m)));
+    assert.ok(words.has('runs') && methods.has('POST'), `the router's words: ${[...words]}`);
+    const segments = Object.keys(doc.paths).flatMap((p) => p.split('/')).filter(Boolean);
+    for (const word of words) {
+      for (const part of word.split('/')) {
+        assert.ok(segments.some((s) => s === part || (part.endsWith('-') && s.startsWith(part))), `"${part}" is in no path of the document`);
+      }
+    }
+    const documented = new Set(Object.values(doc.paths).flatMap((item) => Object.keys(item)).map((m) => m.toUpperCase()));
+    for (const method of methods) assert.ok(documented.has(method), `${method} is in no operation of the document`);
   });
 });
 
@@ -219,7 +234,10 @@ describe('reading', () => {
 
   it('is all the site allows outside the API', async () => {
     await call(board, 'POST', '/', { body: 'x', status: 405 });
-    await call(board, 'GET', '/board/../../etc/passwd', { status: 404 });
+    await call(board, 'GET', '/board/board.css', { status: 200 });
+    for (const target of ['/board/..%2F..%2Fetc%2Fpasswd', '/..%2Fetc/passwd', '/missing.html']) {
+      assert.equal((await call(board, 'GET', target, { status: 404 })).json.error, 'not-found');
+    }
   });
 });
 
