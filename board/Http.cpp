@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -61,6 +62,10 @@ private:
     void ReadHead() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
+        // Beast checks Content-Length against its own 1 MiB default while
+        // reading the head: the board's limits are applied in OnHead. (Not
+        // boost::none, which Boost 1.74 compares as below every length.)
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(std::chrono::seconds(options_.headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code error, std::size_t) {

@@ -146,7 +146,9 @@ describe('a submission', () => {
     const run = await settled(board, again.json.id);
     assert.equal(run.status, 'rejected');
     assert.ok(run.reason, 'a rejected run says why');
-    const same = await call(board, 'POST', '/api/runs?name=ana', { body: `# again\n${winning}`, headers: { Authorization: `Bearer ${token}` }, status: 202 });
+    // The same inputs, with comments making it 3 MiB: the same run.
+    const padded = `${'# the same run\n'.repeat(3 * 1024 * 1024 / 16)}${winning}`;
+    const same = await call(board, 'POST', '/api/runs?name=ana', { body: padded, headers: { Authorization: `Bearer ${token}` }, status: 202 });
     assert.deepEqual(same.json, { id: first.json.id, status: 'verified' });
   });
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -50,8 +50,9 @@ protected:
     // or a database named after the test (tests run side by side).
     std::unique_ptr<Store> Open(const std::string& name) {
         if (GetParam() == "sqlite") return std::make_unique<SqliteStore>((dir.path() / (name + ".db")).string());
-        std::string database = std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-        for (char& c : database) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+        // PostgreSQL names are at most 63 bytes: the test's name, hashed.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string database = "t" + std::to_string(std::hash<std::string>{}(test)) + "_" + name;
         const std::string server = PostgresServer();
         Admin(server, "DROP DATABASE IF EXISTS " + database);
         Admin(server, "CREATE DATABASE " + database);
