@@ -1,6 +1,7 @@
 // A real board for a test: hopwick-board serve on loopback, at a free port,
-// with its SQLite file in a temporary folder, stopped and removed after.
-//   const board = await startBoard({ site, args });  board.url, board.db, board.stop()
+// with its SQLite file in a temporary folder (or the database `db` names),
+// stopped and removed after.
+//   const board = await startBoard({ site, args, db });  board.url, board.db, board.kill(), board.stop()
 // HOPWICK_BOARD names the program (the test build's by default).
 'use strict';
 
@@ -49,9 +50,9 @@ function request(url, { method = 'GET', headers = {}, body = null } = {}) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function startBoard({ site = null, args = [] } = {}) {
+async function startBoard({ site = null, args = [], db = null } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hopwick-board-'));
-  const db = path.join(folder, 'board.sqlite');
+  db = db || path.join(folder, 'board.sqlite');
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   const log = [];
@@ -76,6 +77,14 @@ async function startBoard({ site = null, args = [] } = {}) {
     url,
     db,
     log,
+    port,
+    // kill -9: nothing of the board's own shutdown runs.
+    async kill() {
+      if (exited) return;
+      const gone = new Promise((done) => child.on('exit', done));
+      child.kill('SIGKILL');
+      await gone;
+    },
     async stop() {
       if (!exited) {
         const gone = new Promise((done) => child.on('exit', done));
@@ -85,6 +94,23 @@ async function startBoard({ site = null, args = [] } = {}) {
       fs.rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// A verifier on the board's database: hopwick-board verify, killed with
+// kill() (-9) or stopped with stop().
+function startVerifier(db, args = []) {
+  const child = spawn(program, ['verify', '--db', db, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const log = [];
+  child.stderr.on('data', (chunk) => log.push(chunk.toString()));
+  let exited = false;
+  child.on('exit', () => { exited = true; });
+  const end = (signal) => {
+    if (exited) return Promise.resolve();
+    const gone = new Promise((done) => child.on('exit', done));
+    child.kill(signal);
+    return gone;
+  };
+  return { log, kill: () => end('SIGKILL'), stop: () => end('SIGTERM') };
 }
 
 // Sends a recording; resolves with the answer, its JSON parsed.
@@ -107,4 +133,4 @@ async function settled(board, id) {
   throw new Error(`run ${id} still queued after 20 s`);
 }
 
-module.exports = { startBoard, request, submit, settled, program };
+module.exports = { startBoard, startVerifier, request, submit, settled, freePort, sleep, program };
