@@ -62,9 +62,8 @@ private:
     void ReadHead() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
-        // Beast checks Content-Length against its own 1 MiB default while
-        // reading the head: the board's limits are applied in OnHead. (Not
-        // boost::none, which Boost 1.74 compares as below every length.)
+        // The API judges a body's length from the head (413 before reading
+        // it); the parser's own default limit would refuse it first.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(std::chrono::seconds(options_.headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,

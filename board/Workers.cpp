@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 #include "board/Verifier.h"
@@ -87,6 +88,16 @@ std::string DeathReason(int status, bool stoppedByUs) {
     return "the worker stopped";
 }
 
+// A process that has not ended: a zombie no parent reaped has.
+bool Alive(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
+}
+
 }  // namespace
 
 std::string OwnerName(pid_t pid) {
@@ -157,7 +168,7 @@ void WorkerPool::FailLeftovers() {
     for (const auto& [run, owner] : store_.Claims()) {
         if (!owner.starts_with(host)) continue;
         const pid_t pid = static_cast<pid_t>(std::stol(owner.substr(host.size())));
-        if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (Alive(pid)) continue;
         store_.Fail(run, owner, "the worker was lost with its server");
     }
 }
