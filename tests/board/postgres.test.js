@@ -211,6 +211,7 @@ it('shares one database between two servers behind nginx and two verifiers, thro
     assert.equal(sql(db, 'SELECT COUNT(*) FROM verifications'), String(total));
     assert.equal(sql(db, 'SELECT COUNT(*) FROM (SELECT run_id FROM verifications GROUP BY run_id, rules HAVING COUNT(*) > 1) AS twice'), '0');
     assert.equal(sql(db, 'SELECT COUNT(*) FROM queue'), '0');
+    await sleep(1100);  // past the boards' one-second copies
     const board = JSON.parse((await request(`${front.url}/api/boards/unassisted?limit=100`)).body);
     assert.equal(board.runs.length, 8);
     assert.ok(board.runs.every((run) => run.ticks === 1562));
