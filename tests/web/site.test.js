@@ -1,6 +1,7 @@
 // The site folder that the web build lays out (build/web/site), the zip
 // made of it for an upload, and the list of files its service worker keeps:
-// each holds exactly the page's files, nothing of the build tree.
+// each holds exactly the page's files, nothing of the build tree; and the
+// compressed copies the servers send, beside it.
 // Needs the web build (scripts/web --build).
 'use strict';
 
@@ -60,6 +61,23 @@ describe('the site', () => {
     const entries = unzip(path.join(build, 'hopwick-web.zip'));
     assert.deepEqual([...entries.keys()].sort(), SITE_FILES);
     for (const [name, contents] of entries) assert.ok(contents.equals(fs.readFileSync(path.join(site, name))), name);
+  });
+
+  it('has its text and module compressed beside it, each copy smaller than its file', () => {
+    const copies = path.join(build, 'site-compressed');
+    const decoders = { '.br': zlib.brotliDecompressSync, '.gz': zlib.gunzipSync };
+    const made = filesUnder(copies).sort();
+    for (const name of ['index.html', 'page.js', 'hopwick.js', 'hopwick.wasm']) {
+      assert.ok(made.includes(`${name}.br`) && made.includes(`${name}.gz`), name);
+    }
+    for (const copy of made) {
+      const name = copy.replace(/\.(br|gz)$/, '');
+      assert.ok(SITE_FILES.includes(name), `${copy} is of a file of the site`);
+      const plain = fs.readFileSync(path.join(site, name));
+      const packed = fs.readFileSync(path.join(copies, copy));
+      assert.ok(packed.length < plain.length, `${copy}: ${packed.length} of ${plain.length}`);
+      assert.ok(decoders[path.extname(copy)](packed).equals(plain), copy);
+    }
   });
 
   it('has a service worker that keeps every other file of it', () => {
