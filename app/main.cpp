@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/HeldKeys.h"
 #include "app/Interruptions.h"
 #include "app/RecordingWatch.h"
 #include "app/SessionFiles.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     hopwick::CatchPlatformFailure();
     QApplication app(argc, argv);
     hopwick::PlatformLoaded();
+    hopwick::KeepHeldKeysDown();
     QApplication::setApplicationName(QStringLiteral("hopwick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hopwick.Hopwick"));
     QApplication::setWindowIcon(AppIcon());

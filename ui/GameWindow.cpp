@@ -480,8 +480,9 @@ const Frame& GameWindow::ComposeShown() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
+    const bool repeat = !keysDown_.insert(event->key()).second || event->isAutoRepeat();
     if (event->key() == Qt::Key_F11) {
-        if (!event->isAutoRepeat()) ToggleFullScreen();
+        if (!repeat) ToggleFullScreen();
         event->accept();
         return;
     }
@@ -490,21 +491,21 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!GameKey(event, true)) QMainWindow::keyPressEvent(event);
+    if (!GameKey(event, true, repeat)) QMainWindow::keyPressEvent(event);
 }
 
 // The player's keys: the game's actions by the game's own codes, and the
-// pause. Automatic repeats count as fresh presses; X11 reports a held key as
-// press/release pairs marked as repeats, and only the real release lets go.
-bool GameWindow::GameKey(QKeyEvent* event, bool down) {
+// pause. Automatic repeats count as fresh presses, and only the real release
+// lets go.
+bool GameWindow::GameKey(QKeyEvent* event, bool down, bool repeat) {
     const std::optional<Action> action = settings_.ActionFor(KeyName(event->key()));
     if (!action || (session_.Replaying() && *action != Action::Pause)) return false;
     event->accept();
     if (*action == Action::Pause) {
-        if (down && !event->isAutoRepeat()) session_.TogglePause();
+        if (down && !repeat) session_.TogglePause();
     } else if (down) {
         session_.KeyDown(ActionCode(*action));
-    } else if (!event->isAutoRepeat()) {
+    } else if (!repeat) {
         session_.KeyUp(ActionCode(*action));
     }
     AfterSession();
@@ -538,7 +539,8 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (!GameKey(event, false)) QMainWindow::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) keysDown_.erase(event->key());
+    if (!GameKey(event, false, event->isAutoRepeat())) QMainWindow::keyReleaseEvent(event);
 }
 
 void GameWindow::ReadPads() {
@@ -555,6 +557,8 @@ void GameWindow::focusInEvent(QFocusEvent* event) {
 
 void GameWindow::focusOutEvent(QFocusEvent* event) {
     QMainWindow::focusOutEvent(event);
+    // Keys let go elsewhere never come back here.
+    keysDown_.clear();
     SyncFocus();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "input/sdl/Gamepads.h"
@@ -149,7 +150,7 @@ private:
     void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
     void AddGameMenu();
     void FollowSettings();
-    bool GameKey(QKeyEvent* event, bool down);
+    bool GameKey(QKeyEvent* event, bool down, bool repeat);
     void Escape();
     void ShowNote(const QString& text);
     std::int64_t Now() const;
@@ -190,6 +191,10 @@ private:
     QPointer<QMessageBox> box_;
     std::uint64_t shownBoxSerial_ = 0;  // the session's box serial the window shows
     int menusOpen_ = 0;
+    // The keys down now, so that a press of one already down counts as a
+    // repeat: an X server asked to keep held keys down sends repeats as
+    // presses that Qt does not mark (app/HeldKeys.h).
+    std::set<int> keysDown_;
 
     std::unique_ptr<WindowSound> sound_;
     QLabel* note_ = nullptr;  // a word over the game for a moment (sound on or off)
