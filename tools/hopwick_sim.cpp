@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
             script = argv[i];
         }
     }
+    if (run.verify && (run.printSounds || run.wav != nullptr)) {
+        return UsageError("--verify prints its one line alone: not with --sounds or --wav");
+    }
     if (help) {
         std::cout << kUsage;
         return hopwick::sim::kExitOk;
