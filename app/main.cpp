@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
     const std::string settingsPath = hopwick::SettingsPath();
     std::string warning;
     const hopwick::Settings settings = hopwick::LoadSettings(settingsPath, warning);
-    if (!warning.empty()) std::cerr << "hopwick: " << warning << '\n';
+    if (!warning.empty()) {
+        std::cerr << "hopwick: " << warning << '\n';
+        window.controller().NoteFileProblem(hopwick::PlayerFile::Settings, warning);
+    }
     window.UseSettings(settings, [&settingsPath](const hopwick::Settings& changed, std::string& fault) {
         return hopwick::SaveSettings(settingsPath, changed, fault);
     });

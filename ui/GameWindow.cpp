@@ -122,6 +122,7 @@ void GameWindow::AfterSession() {
     const Session& played = controller_.session();
     runPanel_->Show(controller_.timer().View());
     SyncWindow();
+    ShowFileNote();
     ShowBox();
     if (played.Replaying() && replayOver() && !replayFinishedSignalled_) {
         replayFinishedSignalled_ = true;

@@ -160,6 +160,7 @@ private:
     void Escape();
     void Do(FrontEndStep step);
     void ShowNote(const QString& text);
+    void ShowFileNote();
     std::int64_t Now() const;
     void OnWake();
     void OnFrame(std::int64_t lateNs);
@@ -197,6 +198,7 @@ private:
     std::set<int> keysDown_;
 
     QLabel* note_ = nullptr;  // a word over the game for a moment (sound on or off)
+    QLabel* fileNote_ = nullptr;  // beside the menus while a file of the player's is damaged
     QTimer noteTimer_;
 
     Gamepads pads_;
