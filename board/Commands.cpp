@@ -16,7 +16,7 @@
 #include "board/Identity.h"
 #include "board/Line.h"
 #include "board/Names.h"
-#include "board/SqliteStore.h"
+#include "board/OpenStore.h"
 #include "board/Workers.h"
 #include "script/Run.h"
 
@@ -180,7 +180,8 @@ int ServeCommand(const CommandLine& line, const std::string& db) {
     http.trustedProxy = Option(line, "--trusted-proxy", "");
     ApiOptions api;
     const auto rate = Number(Option(line, "--submit-rate", "10"), 0, 1'000'000);
-    const auto workers = Number(Option(line, "--workers", "2"), 1, 64);
+    // A board on a shared database may leave verifying to `verify` processes.
+    const auto workers = Number(Option(line, "--workers", "2"), IsSharedStore(db) ? 0 : 1, 64);
     const auto runSeconds = Number(Option(line, "--run-seconds", "10"), 1, 3600);
     if (!rate || !workers || !runSeconds) {
         std::cerr << "hopwick-board: --submit-rate, --workers and --run-seconds take whole numbers\n";
@@ -193,12 +194,12 @@ int ServeCommand(const CommandLine& line, const std::string& db) {
     signal(SIGPIPE, SIG_IGN);
     // A file-size limit makes writes fail (503) instead of ending the board.
     signal(SIGXFSZ, SIG_IGN);
-    SqliteStore store(db);
+    const std::unique_ptr<Store> store = OpenStore(db);
     WorkerLimits limits;
     limits.wallSeconds = *runSeconds;
     limits.cpuSeconds = std::max(1, *runSeconds / 2);
-    WorkerPool pool(store, db, *workers, limits);
-    Api handler(store, api, [&pool] { pool.Wake(); });
+    WorkerPool pool(*store, db, *workers, limits);
+    Api handler(*store, api, [&pool] { pool.Wake(); });
     pool.Wake();
     return Serve(handler, http, [&](unsigned short bound) {
         std::cerr << "hopwick-board: serving http://" << listen.substr(0, colon) << ":" << bound << "/ from " << db
@@ -217,8 +218,8 @@ int VerifyCommand(const CommandLine& line, const std::string& db) {
     limits.cpuSeconds = *cpu;
     limits.wallSeconds = *cpu * 2;
     limits.memoryMiB = *memory;
-    SqliteStore store(db);
-    return RunWorker(store, limits, line.options.contains("--supervised"));
+    const std::unique_ptr<Store> store = OpenStore(db);
+    return RunWorker(*store, limits, line.options.contains("--supervised"));
 }
 
 int Reverify(const CommandLine& line, const std::string& db, std::ostream& out) {
@@ -227,16 +228,16 @@ int Reverify(const CommandLine& line, const std::string& db, std::ostream& out) 
         std::cerr << "hopwick-board: --workers takes a whole number\n";
         return kExitRefused;
     }
-    SqliteStore store(db);
-    const int queued = store.QueueAll();
+    const std::unique_ptr<Store> store = OpenStore(db);
+    const int queued = store->QueueAll();
     {
-        WorkerPool pool(store, db, *workers, WorkerLimits{});
+        WorkerPool pool(*store, db, *workers, WorkerLimits{});
         pool.Wake();
-        while (store.QueueLength() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (store->QueueLength() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     int changed = 0;
-    const int rules = store.CurrentRules();
-    for (const RunRecord& run : store.Runs()) {
+    const int rules = store->CurrentRules();
+    for (const RunRecord& run : store->Runs()) {
         if (run.verifications.size() < 2 || run.verifications[0].rules != rules) continue;
         if (WithoutRules(run.verifications[0].line) != WithoutRules(run.verifications[1].line)) ++changed;
     }
@@ -342,7 +343,8 @@ int RunCommand(const CommandLine& line, std::istream& in, std::ostream& out, std
         if (line.command == "serve") return ServeCommand(line, db);
         if (line.command == "verify") return VerifyCommand(line, db);
         if (line.command == "reverify") return Reverify(line, db, out);
-        SqliteStore store(db);
+        const std::unique_ptr<Store> opened = OpenStore(db);
+        Store& store = *opened;
         if (line.command == "list") return List(store, out);
         if (line.command == "remove") {
             const std::optional<int> id = Number(line.names[0], 1, INT32_MAX);
