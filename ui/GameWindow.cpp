@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -194,8 +195,17 @@ void GameWindow::AddRecordsItem() {
     connect(records, &QAction::triggered, this, &GameWindow::OpenRecords);
 }
 
+// Loading plays every record's run to check it: once the window shows, so
+// that it opens at once.
 void GameWindow::KeepRecordsIn(RecordStore& store) {
-    keeper_.Load(store);
+    recordStore_ = &store;
+    if (isVisible()) LoadRecords();
+}
+
+void GameWindow::LoadRecords() {
+    RecordStore* store = std::exchange(recordStore_, nullptr);
+    if (store == nullptr || closed_) return;
+    keeper_.Load(*store);
     for (const std::string& warning : keeper_.TakeWarnings()) session_.Notice("Records", warning);
     AfterSession();
 }
@@ -384,6 +394,7 @@ void GameWindow::showEvent(QShowEvent* event) {
     FitView(false);
     setFocus(Qt::ActiveWindowFocusReason);
     SyncHeld();
+    if (recordStore_ != nullptr) QTimer::singleShot(0, this, &GameWindow::LoadRecords);
 }
 
 // After every call of the session: the window shows what it left (the

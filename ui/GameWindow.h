@@ -49,9 +49,9 @@ public:
     Session& session() { return session_; }
     const RunTimer& runTimer() const { return timer_; }
 
-    // Personal records are kept in `store` (the desktop's files) from now
-    // on; until then only while the program runs. Problems reading it are
-    // shown in a box, once.
+    // Personal records are kept in `store` (the desktop's files) from when
+    // the window shows; until then only while the program runs. Problems
+    // reading it are shown in a box, once.
     void KeepRecordsIn(RecordStore& store);
     RecordKeeper& records() { return keeper_; }
     // The ghost of the fastest win, or of a script chosen to race.
@@ -175,6 +175,8 @@ private:
     QAction* soundAction_ = nullptr;
     RunTimer timer_;
     RecordKeeper keeper_{session_, timer_};
+    RecordStore* recordStore_ = nullptr;  // loaded once the window shows
+    void LoadRecords();
     Ghost ghost_{session_};
     RunPanel* runPanel_ = nullptr;
     ScenePainter painter_;
