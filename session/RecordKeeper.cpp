@@ -275,6 +275,13 @@ void RecordKeeper::Save() {
     if (lock) store_->Unlock();
 }
 
+void RecordKeeper::SaveFailed(const std::string& problem) {
+    if (!setFastestWin_ && !setHighestScore_) return;
+    setFastestWin_ = setHighestScore_ = false;
+    timer_.SetNewRecord(false);
+    Warn("The new record cannot be saved (" + problem + "); it is kept until the program ends.");
+}
+
 // Merges the waiting records into the index as the store has it now, so
 // that another game's records written meanwhile stay.
 void RecordKeeper::SaveLocked() {

@@ -84,6 +84,9 @@ public:
     bool SavePending() const { return !pending_.empty(); }
     // Saves the records waiting, the store locked.
     void Save();
+    // The front end could not make the store's changes after all: what was
+    // announced is not kept.
+    void SaveFailed(const std::string& problem);
 
     void GameStarted(const Game& game) override;
     void AfterInput(const sim::Input& input, const Game& game) override;

@@ -64,7 +64,7 @@ class PageRecords {
     this.locked(() => {
       this.putStored();
       this.module._hw_records_save();
-      this.applyChanges();
+      if (!this.applyChanges()) this.module._hw_records_unsaved();
     }).catch((error) => console.warn(`Hopwick: the new record could not be stored: ${error.message}`))
       .finally(() => {
         this.saving = false;
@@ -78,7 +78,8 @@ class PageRecords {
     this.page.dirty = true;
   }
 
-  // What the module asks to store, in order, up to the first that fails.
+  // What the module asks to store, in order, up to the first that fails;
+  // false when one failed.
   applyChanges() {
     let failed = false;
     for (let change = this.module._hw_store_change(); change; change = this.module._hw_store_change()) {
@@ -96,6 +97,7 @@ class PageRecords {
         console.warn(`Hopwick: the new record could not be stored: ${error.message}`);
       }
     }
+    return !failed;
   }
 
   warn() {
