@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         if (options.exitAtEnd) QObject::connect(&window, &hopwick::GameWindow::replayFinished, &window, &QWidget::close);
     }
 
-    if (options.windowTopFollowsScreen) window.SetWindowTopFollowsScreen(true);
+    if (options.windowTopFollowsScreen) window.FollowScreenTop();
     window.EnableSound();
     window.PlaceOnScreen();
     if (settings.startFullScreen && !playback) window.showFullScreen();

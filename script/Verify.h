@@ -23,7 +23,11 @@ inline constexpr int kExitNotARun = 3;
 // whenever a change of the core changes what a run does: the same script then
 // gives another line, and a line is only comparable with lines of its rules.
 // tests/sim/rules_test.cpp fails until it is raised.
+#ifdef HOPWICK_RULES_VARIANT
+inline constexpr int kRules = 2;  // the board's test build with one rule changed
+#else
 inline constexpr int kRules = 1;
+#endif
 
 // The longest run: an hour of game time, counted over every `tick` line as it
 // is read.

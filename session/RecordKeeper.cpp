@@ -260,6 +260,16 @@ void RecordKeeper::Offer(const RunRecord& run, const std::string& script) {
     // kept while the program runs when there is nowhere to write.
     for (const Pending& record : fresh) records_.Set(record.kind, record.run);
     if (records_.Get(RecordKind::FastestWin, false) == fresh.front().run) FeedGhost();
+    // Without a store the program's memory is where records are kept; a
+    // store that cannot be read keeps nothing, and so announces nothing.
+    if (store_ == nullptr) Announce(fresh);
+}
+
+void RecordKeeper::Announce(const std::vector<Pending>& records) {
+    for (const Pending& record : records) {
+        (record.kind == RecordKind::FastestWin ? setFastestWin_ : setHighestScore_) = true;
+    }
+    timer_.SetNewRecord(true);
 }
 
 void RecordKeeper::Save() {
@@ -336,10 +346,7 @@ void RecordKeeper::SaveLocked() {
     }
     keepShown();
     // Announced only now that it is kept.
-    for (const Pending& record : fresh) {
-        (record.kind == RecordKind::FastestWin ? setFastestWin_ : setHighestScore_) = true;
-    }
-    timer_.SetNewRecord(true);
+    Announce(fresh);
 }
 
 }  // namespace hopwick

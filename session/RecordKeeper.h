@@ -102,6 +102,7 @@ private:
     void Admit(Records& records, const IndexLine& line);
     std::optional<RunRecord> Proved(RecordKind kind, const RunRecord& claimed);
     void SaveLocked();
+    void Announce(const std::vector<Pending>& records);
     void Warn(std::string warning);
     void FeedGhost();
     void ShowRecordSplits();
