@@ -1,5 +1,6 @@
 // The board on PostgreSQL, as many processes: a board moved from SQLite with
-// export | import answers every GET with the same bytes; two servers behind
+// export | import answers every GET with the same bytes, and so does that
+// board restored from pg_dump into a fresh database; two servers behind
 // nginx and two verifiers share one database, and kill -9 of one server and
 // one verifier in the middle of a stream of submissions loses no
 // acknowledged run and gives none two results. Uses the PostgreSQL whose
@@ -82,7 +83,7 @@ async function read(board, list) {
   return answers;
 }
 
-it('moves a board from SQLite to PostgreSQL, every GET answering the same bytes', async () => {
+it('moves a board from SQLite to PostgreSQL and restores it from a dump, every GET answering the same bytes', async () => {
   const sqlite = await startBoard({ site });
   const runs = [
     ['Ana', scenario('replay_win.sim')],
@@ -103,14 +104,21 @@ it('moves a board from SQLite to PostgreSQL, every GET answering the same bytes'
 
   const moved = database('moved');
   execFileSync(program, ['import', '--db', moved], { input: exported });
-  const pg = await startBoard({ site, db: moved });
-  try {
-    await sleep(1100);
-    const after = await read(pg, list);
-    for (const target of list) assert.deepEqual(after[target], before[target], target);
-    assert.equal(JSON.parse(after['/api/boards/unassisted?limit=10'].body).runs[0].name, 'Ana');
-  } finally {
-    await pg.stop();
+  // The backup an operator takes, restored into an empty database.
+  const dump = path.join(folder, 'board.dump');
+  execFileSync('pg_dump', ['--format=custom', `--file=${dump}`, moved]);
+  const restored = database('restored');
+  execFileSync('pg_restore', ['--no-owner', `--dbname=${restored}`, dump]);
+  for (const db of [moved, restored]) {
+    const pg = await startBoard({ site, db });
+    try {
+      await sleep(1100);
+      const after = await read(pg, list);
+      for (const target of list) assert.deepEqual(after[target], before[target], `${db}: ${target}`);
+      assert.equal(JSON.parse(after['/api/boards/unassisted?limit=10'].body).runs[0].name, 'Ana');
+    } finally {
+      await pg.stop();
+    }
   }
 });
 
@@ -211,6 +219,7 @@ it('shares one database between two servers behind nginx and two verifiers, thro
     assert.equal(sql(db, 'SELECT COUNT(*) FROM verifications'), String(total));
     assert.equal(sql(db, 'SELECT COUNT(*) FROM (SELECT run_id FROM verifications GROUP BY run_id, rules HAVING COUNT(*) > 1) AS twice'), '0');
     assert.equal(sql(db, 'SELECT COUNT(*) FROM queue'), '0');
+    await sleep(1100);  // past the boards' one-second copies
     const board = JSON.parse((await request(`${front.url}/api/boards/unassisted?limit=100`)).body);
     assert.equal(board.runs.length, 8);
     assert.ok(board.runs.every((run) => run.ticks === 1562));

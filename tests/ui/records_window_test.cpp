@@ -2,8 +2,9 @@
 // lists and plays the records, and the ghost is painted see-through.
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
@@ -127,13 +128,11 @@ TEST(WindowRecords, DamagedRecordsAreSetAsideAloneOnceTheWindowShows) {
         window.KeepRecordsIn(files);
         EXPECT_TRUE(window.records().records().setAside().empty()) << "nothing is read before the window shows";
         ShowActive(window);
-        // Each problem is said once, in a box.
-        int boxes = 0;
-        while (WaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 500)) {
-            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok)->click();
-            ++boxes;
-        }
-        EXPECT_GE(boxes, 1) << c.name;
+        // Said in the note beside the menus.
+        const auto* note = window.findChild<QLabel*>("fileNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return note->isVisible(); })) << c.name;
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 
         window.findChild<QAction*>("mnuRecords")->trigger();
         auto* dialog = window.findChild<RecordsDialog*>("records");
@@ -151,6 +150,22 @@ TEST(WindowRecords, DamagedRecordsAreSetAsideAloneOnceTheWindowShows) {
         window.close();
         std::filesystem::remove_all(folder);
     }
+}
+
+// A damaged file of the player's is a note beside the menus, its problems in
+// full on pointing at it, and no box.
+TEST(WindowRecords, ADamagedFileIsANoteBesideTheMenus) {
+    GameWindow window;
+    window.controller().NoteFileProblem(PlayerFile::Settings, "the settings s have faults");
+    window.UseSettings(Settings{});
+    ShowActive(window);
+    const auto* note = window.findChild<QLabel*>("fileNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Your settings file has faults: the defaults stand in");
+    EXPECT_EQ(note->toolTip(), "the settings s have faults");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(window.findChild<RunPanel*>("runTimer")->isVisible()) << "beside the timer";
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
 // The ghost is composed in level 1-4 when both games are there, and the
