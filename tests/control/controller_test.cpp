@@ -375,6 +375,10 @@ public:
     std::optional<std::string> ReadRun(const std::string&, std::string&) override { return std::nullopt; }
     bool WriteRun(const std::string&, const std::string&, std::string&) override { return true; }
     void RemoveRun(const std::string&) override {}
+    std::optional<std::string> SetIndexAside(std::string&) override { return "records.index.damaged"; }
+    std::vector<std::string> RunNames() override { return {}; }
+    bool Lock(std::string&) override { return true; }
+    void Unlock() override {}
 };
 
 // A damaged file found at start is a note that waits beside the menus, never

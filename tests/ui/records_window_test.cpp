@@ -133,6 +133,7 @@ TEST(WindowRecords, DamagedRecordsAreSetAsideAloneOnceTheWindowShows) {
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(WaitFor([&] { return note->isVisible(); })) << c.name;
         EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+        if (screenshots != nullptr) window.grab().save(QString::fromStdString(std::string(screenshots) + "/window-" + c.name + ".png"));
 
         window.findChild<QAction*>("mnuRecords")->trigger();
         auto* dialog = window.findChild<RecordsDialog*>("records");
