@@ -247,7 +247,8 @@ Response Api::WithCors(Response response) const {
 }
 
 Response Api::Handle(const Request& request) {
-    const std::string& target = request.head.target;
+    const RequestHead& head = request.head;
+    const std::string& target = head.target;
     const std::size_t question = target.find('?');
     const std::string path = target.substr(0, question);
     const auto query = ParseQuery(question == std::string::npos ? "" : std::string_view(target).substr(question + 1));
@@ -264,7 +265,8 @@ Response Api::Handle(const Request& request) {
                 return WithCors(preflight);
             }
             std::vector<std::string> parts;
-            for (std::string_view rest = std::string_view(path).substr(5); !rest.empty();) {
+            for (std::string_view rest = std::string_view(path).substr(std::min<std::size_t>(path.size(), 5));
+                 !rest.empty();) {
                 const std::size_t slash = rest.find('/');
                 parts.emplace_back(rest.substr(0, slash));
                 rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
@@ -296,6 +298,10 @@ Response Api::Handle(const Request& request) {
         Response busy = Error(503, "unavailable", "the board cannot store or read runs now; try again later");
         busy.headers.emplace_back("Retry-After", "30");
         return WithCors(busy);
+    } catch (const std::exception& e) {
+        // A fault of ours: said in the log, and the board goes on.
+        std::cerr << "hopwick-board: " << head.method << " " << path << ": " << e.what() << '\n';
+        return WithCors(Error(500, "internal", "the board failed on this request"));
     }
 }
 
@@ -387,10 +393,29 @@ Response Api::Board(const std::string& category, const std::string& board,
     {
         std::lock_guard lock(cacheMutex_);
         const auto cached = cache_.find(key);
-        if (cached != cache_.end() && now - cached->second.made < kBoardCacheTime) {
+        // A stale copy is served while one request makes the next, so that
+        // readers never queue behind a board's query.
+        if (cached != cache_.end() && (now - cached->second.made < kBoardCacheTime || cached->second.refreshing)) {
             return Response{200, "application/json", cached->second.body, {}};
         }
+        if (cached != cache_.end()) cached->second.refreshing = true;
     }
+    Json json;
+    try {
+        json = BoardJson(category, level, sum, rules, limit);
+    } catch (...) {
+        std::lock_guard lock(cacheMutex_);
+        if (const auto cached = cache_.find(key); cached != cache_.end()) cached->second.refreshing = false;
+        throw;
+    }
+    Response response = JsonResponse(200, json);
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() >= kMaxCachedBoards) cache_.clear();
+    cache_[key] = Cached{now, response.body, false};
+    return response;
+}
+
+Json Api::BoardJson(const std::string& category, int level, bool sum, std::optional<int> rules, int limit) {
     const int current = store_.CurrentRules();
     const int shown = rules.value_or(current);
     Json json;
@@ -420,11 +445,7 @@ Response Api::Board(const std::string& category, const std::string& board,
                                         {"rules", entry.rules}});
         }
     }
-    Response response = JsonResponse(200, json);
-    std::lock_guard lock(cacheMutex_);
-    if (cache_.size() >= kMaxCachedBoards) cache_.clear();
-    cache_[key] = Cached{now, response.body};
-    return response;
+    return json;
 }
 
 Response Api::PlayerPage(const std::string& given) {

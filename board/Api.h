@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,8 @@ private:
     Response Run(const std::string& id, bool recording);
     Response Board(const std::string& category, const std::string& board,
                    const std::map<std::string, std::string>& query);
+    nlohmann::ordered_json BoardJson(const std::string& category, int level, bool sum, std::optional<int> rules,
+                                     int limit);
     Response PlayerPage(const std::string& name);
     Response File(const std::string& dir, const std::string& path);
     Response WithCors(Response response) const;
@@ -74,6 +77,7 @@ private:
     struct Cached {
         std::chrono::steady_clock::time_point made;
         std::string body;
+        bool refreshing = false;
     };
     std::mutex cacheMutex_;
     std::map<std::string, Cached> cache_;

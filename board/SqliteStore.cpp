@@ -17,7 +17,7 @@ namespace {
 // The schema, one migration a step: a database at version N runs the steps
 // after N, each in its own transaction. Never edit a step that has shipped;
 // add one.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE players (
   id INTEGER PRIMARY KEY,
@@ -72,6 +72,29 @@ CREATE TABLE queue (
   lease_rules INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX queue_order ON queue(priority, run_id);
+)sql",
+    // Each player's best run on each board, kept as runs are verified,
+    // removed and players banned: a board is then a walk down one index.
+    R"sql(
+CREATE TABLE bests (
+  rules INTEGER NOT NULL,
+  category TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  player_id INTEGER NOT NULL,
+  run_id INTEGER NOT NULL,
+  ticks INTEGER NOT NULL,
+  ordinal INTEGER NOT NULL,
+  PRIMARY KEY (rules, category, level, player_id)
+);
+CREATE INDEX bests_board ON bests(rules, category, level, ticks, ordinal);
+CREATE INDEX bests_run ON bests(run_id);
+CREATE INDEX ranked_player ON ranked(player_id);
+INSERT INTO bests SELECT rules, category, level, player_id, run_id, ticks, ordinal FROM (
+  SELECT k.*, ROW_NUMBER() OVER (PARTITION BY k.rules, k.category, k.level, k.player_id
+                                 ORDER BY k.ticks, k.ordinal) AS n
+  FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
+  WHERE r.removed_reason IS NULL AND p.banned = 0
+) WHERE n = 1;
 )sql",
 };
 
@@ -386,37 +409,32 @@ int SqliteStore::CurrentRules() {
     return select.Step() ? static_cast<int>(select.Int(0)) : 0;
 }
 
-namespace {
-
-// Each player's best run on one board: the fastest, the earlier
-// verification first among equals; removed runs and banned players left out.
-constexpr const char* kBestRuns = R"sql(
-WITH best AS (
-  SELECT k.run_id, k.player_id, k.ticks, k.ordinal,
-         ROW_NUMBER() OVER (PARTITION BY k.player_id ORDER BY k.ticks, k.ordinal) AS n
+void SqliteStore::RefreshBests(std::int64_t playerId) {
+    Statement clear(db_, "DELETE FROM bests WHERE player_id = ?");
+    clear.Bind(1, playerId).Run();
+    Statement fill(db_, R"sql(
+INSERT INTO bests SELECT rules, category, level, player_id, run_id, ticks, ordinal FROM (
+  SELECT k.*, ROW_NUMBER() OVER (PARTITION BY k.rules, k.category, k.level ORDER BY k.ticks, k.ordinal) AS n
   FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
-  WHERE k.rules = ?1 AND k.category = ?2 AND k.level = ?3 AND r.removed_reason IS NULL AND p.banned = 0
-), board AS (
-  SELECT run_id, player_id, ticks, ordinal, ROW_NUMBER() OVER (ORDER BY ticks, ordinal) AS rank
-  FROM best WHERE n = 1
-)
-)sql";
-
-}  // namespace
+  WHERE k.player_id = ?1 AND r.removed_reason IS NULL AND p.banned = 0
+) WHERE n = 1
+)sql");
+    fill.Bind(1, playerId).Run();
+}
 
 std::vector<BoardEntry> SqliteStore::Board(const BoardKey& key, int limit) {
     std::lock_guard lock(mutex_);
-    Statement select(db_, std::string(kBestRuns) +
-                              "SELECT b.rank, p.name, b.ticks, b.run_id, v.splits, v.score, v.verified_at, v.rules "
-                              "FROM board b JOIN players p ON p.id = b.player_id "
-                              "JOIN verifications v ON v.run_id = b.run_id AND v.rules = ?1 "
-                              "ORDER BY b.rank LIMIT ?4");
+    Statement select(db_, "SELECT p.name, b.ticks, b.run_id, v.splits, v.score, v.verified_at, v.rules "
+                          "FROM bests b JOIN players p ON p.id = b.player_id "
+                          "JOIN verifications v ON v.run_id = b.run_id AND v.rules = b.rules "
+                          "WHERE b.rules = ? AND b.category = ? AND b.level = ? "
+                          "ORDER BY b.ticks, b.ordinal LIMIT ?");
     select.Bind(1, key.rules).Bind(2, key.category).Bind(3, key.level).Bind(4, limit);
     std::vector<BoardEntry> entries;
     while (select.Step()) {
-        entries.push_back(BoardEntry{static_cast<int>(select.Int(0)), select.Text(1), select.Int(2), select.Int(3),
-                                     ReadSplits(select.Text(4)), select.Text(5), select.Text(6),
-                                     static_cast<int>(select.Int(7))});
+        entries.push_back(BoardEntry{static_cast<int>(entries.size()) + 1, select.Text(0), select.Int(1), select.Int(2),
+                                     ReadSplits(select.Text(3)), select.Text(4), select.Text(5),
+                                     static_cast<int>(select.Int(6))});
     }
     return entries;
 }
@@ -424,18 +442,15 @@ std::vector<BoardEntry> SqliteStore::Board(const BoardKey& key, int limit) {
 std::vector<SumEntry> SqliteStore::SumOfBest(const std::string& category, int rules, int limit) {
     std::lock_guard lock(mutex_);
     Statement select(db_, R"sql(
-WITH best AS (
-  SELECT k.run_id, k.player_id, k.level, k.ticks, k.ordinal,
-         ROW_NUMBER() OVER (PARTITION BY k.player_id, k.level ORDER BY k.ticks, k.ordinal) AS n
-  FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
-  WHERE k.rules = ?1 AND k.category = ?2 AND k.level > 0 AND r.removed_reason IS NULL AND p.banned = 0
-), sums AS (
-  SELECT player_id, SUM(ticks) AS ticks, MAX(ordinal) AS ordinal FROM best WHERE n = 1
+WITH sums AS (
+  SELECT player_id, SUM(ticks) AS ticks, MAX(ordinal) AS ordinal FROM bests
+  WHERE rules = ?1 AND category = ?2 AND level > 0
   GROUP BY player_id HAVING COUNT(*) = 4
   ORDER BY ticks, ordinal LIMIT ?3
 )
 SELECT s.player_id, p.name, s.ticks, b.level, b.run_id FROM sums s JOIN players p ON p.id = s.player_id
-JOIN best b ON b.player_id = s.player_id AND b.n = 1 ORDER BY s.ticks, s.ordinal, b.level
+JOIN bests b ON b.player_id = s.player_id AND b.rules = ?1 AND b.category = ?2 AND b.level > 0
+ORDER BY s.ticks, s.ordinal, s.player_id, b.level
 )sql");
     select.Bind(1, rules).Bind(2, category).Bind(3, limit);
     std::vector<SumEntry> entries;
@@ -452,13 +467,14 @@ JOIN best b ON b.player_id = s.player_id AND b.n = 1 ORDER BY s.ticks, s.ordinal
 
 std::optional<int> SqliteStore::RankOf(RunId id, int rules) {
     std::lock_guard lock(mutex_);
-    Statement category(db_, "SELECT category FROM ranked WHERE run_id = ? AND rules = ? AND level = 0");
-    category.Bind(1, id).Bind(2, rules);
-    if (!category.Step()) return std::nullopt;
-    Statement select(db_, std::string(kBestRuns) + "SELECT rank FROM board WHERE run_id = ?4");
-    select.Bind(1, rules).Bind(2, category.Text(0)).Bind(3, 0).Bind(4, id);
-    if (!select.Step()) return std::nullopt;
-    return static_cast<int>(select.Int(0));
+    Statement best(db_, "SELECT category, ticks, ordinal FROM bests WHERE run_id = ? AND rules = ? AND level = 0");
+    best.Bind(1, id).Bind(2, rules);
+    if (!best.Step()) return std::nullopt;
+    Statement ahead(db_, "SELECT COUNT(*) FROM bests WHERE rules = ?1 AND category = ?2 AND level = 0 "
+                         "AND (ticks < ?3 OR (ticks = ?3 AND ordinal < ?4))");
+    ahead.Bind(1, rules).Bind(2, best.Text(0)).Bind(3, best.Int(1)).Bind(4, best.Int(2));
+    ahead.Step();
+    return static_cast<int>(ahead.Int(0)) + 1;
 }
 
 void SqliteStore::RejectFailed(RunId id, int rules, const std::string& reason) {
@@ -550,6 +566,7 @@ void SqliteStore::InsertVerification(RunId id, std::int64_t playerId, const Veri
         place(level++, split - start);
         start = split;
     }
+    RefreshBests(playerId);
 }
 
 void SqliteStore::Finish(const Claim& claim, const std::string& owner, const Verification& verification) {
@@ -607,16 +624,28 @@ int SqliteStore::QueueAll() {
 
 bool SqliteStore::Remove(RunId id, const std::string& reason) {
     std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement owner(db_, "SELECT player_id FROM runs WHERE id = ?");
+    owner.Bind(1, id);
+    if (!owner.Step()) return false;
     Statement update(db_, "UPDATE runs SET removed_reason = ? WHERE id = ?");
     update.Bind(1, reason).Bind(2, id).Run();
-    return sqlite3_changes(db_) > 0;
+    RefreshBests(owner.Int(0));
+    transaction.Commit();
+    return true;
 }
 
 bool SqliteStore::Ban(std::string_view nameKey) {
     std::lock_guard lock(mutex_);
-    Statement update(db_, "UPDATE players SET banned = 1 WHERE name_key = ?");
-    update.Bind(1, nameKey).Run();
-    return sqlite3_changes(db_) > 0;
+    Transaction transaction(db_);
+    Statement player(db_, "SELECT id FROM players WHERE name_key = ?");
+    player.Bind(1, nameKey);
+    if (!player.Step()) return false;
+    Statement update(db_, "UPDATE players SET banned = 1 WHERE id = ?");
+    update.Bind(1, player.Int(0)).Run();
+    RefreshBests(player.Int(0));
+    transaction.Commit();
+    return true;
 }
 
 bool SqliteStore::Rename(std::string_view oldKey, const std::string& newName, const std::string& newKey) {

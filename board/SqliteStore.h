@@ -57,6 +57,8 @@ private:
     void InsertVerification(RunId id, std::int64_t playerId, const Verification& verification);
     std::vector<Verification> VerificationsOf(RunId id);
     void RejectFailed(RunId id, int rules, const std::string& reason);
+    // Recomputes a player's best run on every board.
+    void RefreshBests(std::int64_t playerId);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

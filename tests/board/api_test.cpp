@@ -136,6 +136,7 @@ TEST_F(ApiTest, HostileRequestsGetAClearClientError) {
         {"GET", "/api/players/" + std::string(100000, 'x'), "", 404, "not-found"},
         {"GET", "/api/players/%3Cscript%3E", "", 404, "not-found"},
         {"DELETE", "/api/runs/1", "", 405, "method-not-allowed"},
+        {"POST", "/api", win, 404, "not-found"},
         {"GET", "/api/runs", "", 405, "method-not-allowed"},
         {"GET", "/board/../../etc/passwd", "", 404, "not-found"},
         {"GET", "/board/%2e%2e/%2e%2e/etc/passwd", "", 404, "not-found"},

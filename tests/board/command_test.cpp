@@ -123,6 +123,7 @@ TEST(BoardCommands, OperatorsWorkWhileTheBoardServes) {
 }
 
 TEST(BoardCommands, ReverifyUnderChangedRulesKeepsTheOldBoard) {
+    if (std::string(HOPWICK_BOARD_VARIANT).empty()) GTEST_SKIP() << "no build with changed rules here";
     TempDir dir;
     const std::string db = (dir.path() / "board.db").string();
     {
