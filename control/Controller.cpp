@@ -1,5 +1,6 @@
 #include "control/Controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "script/Run.h"
@@ -184,7 +185,32 @@ std::string Controller::ToggleSound() {
     return changed.muted ? "Sound off" : "Sound on";
 }
 
-void Controller::KeepRecordsIn(RecordStore& store) { keeper_.Load(store); }
+void Controller::KeepRecordsIn(RecordStore& store) {
+    keeper_.Load(store);
+    for (std::string& warning : keeper_.TakeWarnings()) NoteFileProblem(PlayerFile::Records, std::move(warning));
+}
+
+void Controller::NoteFileProblem(PlayerFile file, std::string problem) {
+    fileProblems_.emplace_back(file, std::move(problem));
+}
+
+std::string Controller::FileNote() const {
+    const auto has = [this](PlayerFile file) {
+        return std::any_of(fileProblems_.begin(), fileProblems_.end(), [file](const auto& p) { return p.first == file; });
+    };
+    const bool settings = has(PlayerFile::Settings);
+    const bool records = has(PlayerFile::Records);
+    if (settings && records) return "Your settings and records files have faults";
+    if (settings) return "Your settings file has faults: the defaults stand in";
+    if (records) return "Some of your records cannot be read";
+    return {};
+}
+
+std::string Controller::FileProblems() const {
+    std::string text;
+    for (const auto& [file, problem] : fileProblems_) text += (text.empty() ? "" : "\n") + problem;
+    return text;
+}
 
 ItemState Controller::Item(MenuItem item) const {
     switch (item) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "session/Ghost.h"
@@ -63,6 +64,9 @@ struct SettingAnswer {
     bool applied = false;
     std::string words;  // why it was refused; empty when applied
 };
+
+// The files a player keeps.
+enum class PlayerFile : std::uint8_t { Settings, Records };
 
 // One row of Game > Records.
 struct RecordRow {
@@ -161,10 +165,16 @@ public:
     void FollowScreenTop() { topFollowsOption_ = true; }
     bool WindowTopFollowsScreen() const { return topFollowsOption_ || settings_.liftsFollowWindow; }
 
-    // Records kept in `store` from now on; what went wrong reading it is
+    // Records kept in `store` from now on; what went wrong reading it is a
+    // problem of the player's files (FileNote), what goes wrong later is
     // taken by TakeRecordWarnings.
     void KeepRecordsIn(RecordStore& store);
     std::vector<std::string> TakeRecordWarnings() { return keeper_.TakeWarnings(); }
+
+    // A damaged settings or records file. Found at start, before the window
+    // shows, it is said in a note that waits beside the menus, never in a
+    // box, which would come before the window and push it about.
+    void NoteFileProblem(PlayerFile file, std::string problem);
 
     // Answers: what a front end draws.
 
@@ -175,6 +185,10 @@ public:
     std::vector<RecordRow> RecordRows() const;
     // The panel at the end of a game or a replay; empty while neither ended.
     std::string EndSummary() const;
+    // The note on the player's damaged files: a line that says which, and
+    // each problem in full for a closer look; empty while there is none.
+    std::string FileNote() const;
+    std::string FileProblems() const;
 
 private:
     FrontEndStep EndReplay();
@@ -192,6 +206,7 @@ private:
     std::unique_ptr<PlayerSound> sound_;
     ReplayEnd replayEnd_ = ReplayEnd::BackToGame;
     bool askingNewGame_ = false;
+    std::vector<std::pair<PlayerFile, std::string>> fileProblems_;
 };
 
 }  // namespace hopwick

@@ -122,6 +122,7 @@ void GameWindow::AfterSession() {
     const Session& played = controller_.session();
     runPanel_->Show(controller_.timer().View());
     SyncWindow();
+    ShowFileNote();
     ShowBox();
     if (played.Replaying() && replayOver() && !replayFinishedSignalled_) {
         replayFinishedSignalled_ = true;
@@ -182,8 +183,9 @@ const Frame& GameWindow::ComposeShown() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
+    const bool repeat = !keysDown_.insert(event->key()).second || event->isAutoRepeat();
     if (event->key() == Qt::Key_F11) {
-        if (!event->isAutoRepeat()) ToggleFullScreen();
+        if (!repeat) ToggleFullScreen();
         event->accept();
         return;
     }
@@ -192,14 +194,16 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!GameKey(event, true)) QMainWindow::keyPressEvent(event);
+    if (!GameKey(event, true, repeat)) QMainWindow::keyPressEvent(event);
 }
 
-// The player's keys, by their settings names. X11 reports a held key as
-// press/release pairs marked as repeats: only the real release lets go.
-bool GameWindow::GameKey(QKeyEvent* event, bool down) {
-    if (!down && event->isAutoRepeat()) return controller_.settings().ActionFor(KeyName(event->key())).has_value();
-    const KeyPhase phase = !down ? KeyPhase::Up : event->isAutoRepeat() ? KeyPhase::Repeat : KeyPhase::Down;
+// The player's keys, by their settings names. A press of a key already down
+// is a repeat, whether Qt marks it or not (an X server asked to keep held
+// keys down sends repeats as bare presses, app/HeldKeys.h); X11's own
+// press/release pairs are marked as repeats. Only the real release lets go.
+bool GameWindow::GameKey(QKeyEvent* event, bool down, bool repeat) {
+    if (!down && repeat) return controller_.settings().ActionFor(KeyName(event->key())).has_value();
+    const KeyPhase phase = !down ? KeyPhase::Up : repeat ? KeyPhase::Repeat : KeyPhase::Down;
     if (!controller_.Key(KeyName(event->key()), phase)) return false;
     event->accept();
     AfterSession();
@@ -235,7 +239,8 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (!GameKey(event, false)) QMainWindow::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) keysDown_.erase(event->key());
+    if (!GameKey(event, false, event->isAutoRepeat())) QMainWindow::keyReleaseEvent(event);
 }
 
 void GameWindow::ReadPads() {
@@ -252,6 +257,8 @@ void GameWindow::focusInEvent(QFocusEvent* event) {
 
 void GameWindow::focusOutEvent(QFocusEvent* event) {
     QMainWindow::focusOutEvent(event);
+    // Keys let go elsewhere never come back here.
+    keysDown_.clear();
     SyncFocus();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,10 +156,11 @@ private:
     void Choose(MenuItem item);
     void ShowMenuStates();
     void FollowSettings();
-    bool GameKey(QKeyEvent* event, bool down);
+    bool GameKey(QKeyEvent* event, bool down, bool repeat);
     void Escape();
     void Do(FrontEndStep step);
     void ShowNote(const QString& text);
+    void ShowFileNote();
     std::int64_t Now() const;
     void OnWake();
     void OnFrame(std::int64_t lateNs);
@@ -190,8 +192,13 @@ private:
     QPointer<QMessageBox> box_;
     std::uint64_t shownBoxSerial_ = 0;  // the session's box serial the window shows
     int menusOpen_ = 0;
+    // The keys down now, so that a press of one already down counts as a
+    // repeat: an X server asked to keep held keys down sends repeats as
+    // presses that Qt does not mark (app/HeldKeys.h).
+    std::set<int> keysDown_;
 
     QLabel* note_ = nullptr;  // a word over the game for a moment (sound on or off)
+    QLabel* fileNote_ = nullptr;  // beside the menus while a file of the player's is damaged
     QTimer noteTimer_;
 
     Gamepads pads_;

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 
+#include "ui/BarNote.h"
 #include "ui/GameWindow.h"
 #include "ui/RecordsDialog.h"
 #include "ui/SettingsDialog.h"
@@ -108,8 +109,18 @@ void GameWindow::OpenSettings() {
 
 void GameWindow::KeepRecordsIn(RecordStore& store) {
     controller_.KeepRecordsIn(store);
-    for (const std::string& warning : controller_.TakeRecordWarnings()) session().Notice("Records", warning);
     AfterSession();
+}
+
+// A damaged file of the player's, said once where it waits for the player
+// without holding the game; its problems in full on pointing at it.
+void GameWindow::ShowFileNote() {
+    const QString text = QString::fromStdString(controller_.FileNote());
+    const QString details = QString::fromStdString(controller_.FileProblems());
+    if (text.isEmpty() || (fileNote_ != nullptr && fileNote_->text() == text && fileNote_->toolTip() == details)) return;
+    if (fileNote_ == nullptr) fileNote_ = AddBarNote(*this, QStringLiteral("fileNote"), text, details);
+    fileNote_->setText(text);
+    fileNote_->setToolTip(details);
 }
 
 // The dialog holds the game while it is open; Watch plays the run in this

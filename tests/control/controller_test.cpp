@@ -3,6 +3,7 @@
 // the answer and the state it leaves.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,35 @@ TEST_F(ControllerTest, RecordRowsListTheRecordsAsGameRecordsShowsThem) {
     EXPECT_EQ(rows[0].score, "0");
     EXPECT_EQ(rows[0].end, "lost");
     EXPECT_EQ(rows[0].splits, "");
+}
+
+// An index that cannot be read, as a power cut may leave it.
+class DamagedStore final : public RecordStore {
+public:
+    std::optional<std::string> ReadIndex(std::string&) override { return "\x01\x02 not an index\n"; }
+    bool WriteIndex(const std::string&, std::string&) override { return true; }
+    std::optional<std::string> ReadRun(const std::string&, std::string&) override { return std::nullopt; }
+    bool WriteRun(const std::string&, const std::string&, std::string&) override { return true; }
+    void RemoveRun(const std::string&) override {}
+};
+
+// A damaged file found at start is a note that waits beside the menus, never
+// a box: one at start came before the window and pushed it about.
+TEST_F(ControllerTest, DamagedFilesAreANoteNeverABox) {
+    EXPECT_EQ(controller.FileNote(), "");
+    DamagedStore store;
+    controller.KeepRecordsIn(store);
+    EXPECT_EQ(session().Box(), nullptr);
+    EXPECT_EQ(controller.FileNote(), "Some of your records cannot be read");
+    EXPECT_NE(controller.FileProblems(), "");
+    controller.NoteFileProblem(PlayerFile::Settings, "the settings s have faults, line 1: unknown setting 'x'");
+    EXPECT_EQ(controller.FileNote(), "Your settings and records files have faults");
+    EXPECT_TRUE(controller.FileProblems().ends_with("\nthe settings s have faults, line 1: unknown setting 'x'"));
+    EXPECT_EQ(session().Box(), nullptr);
+
+    Controller settingsOnly;
+    settingsOnly.NoteFileProblem(PlayerFile::Settings, "the settings s have faults");
+    EXPECT_EQ(settingsOnly.FileNote(), "Your settings file has faults: the defaults stand in");
 }
 
 }  // namespace

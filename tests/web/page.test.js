@@ -678,9 +678,13 @@ describe('loading, installing and playing offline', () => {
     assert.equal(read.name, 'Hopwick');
     assert.equal(read.display, 'standalone');
     assert.equal(read.orientation, 'landscape');
-    assert.deepEqual(read.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    assert.deepEqual(read.icons.map((icon) => `${icon.sizes} ${icon.purpose || 'any'}`),
+      ['192x192 any', '512x512 any', '512x512 maskable']);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state)), 'activated');
+    // A test's browser context is incognito, which alone stops an install.
+    const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito'), []);
 
     await own.close();
     await page.reload();
