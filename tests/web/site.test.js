@@ -17,7 +17,7 @@ const site = path.join(build, 'site');
 const pictures = fs.readFileSync(path.join(__dirname, '../../assets/Pictures.cmake'), 'utf8')
   .replace(/#.*/g, '').match(/\S+\.gif/g).map((file) => `pictures/${file}`);
 const SITE_FILES = [
-  'index.html', 'page.js', 'page.css', 'hopwick.js', 'hopwick.wasm', 'hopwick.webmanifest', 'sw.js',
+  'index.html', 'page.js', 'page.css', 'hopwick.wasm', 'hopwick.webmanifest', 'sw.js',
   'fonts/LICENSE.txt', 'fonts/label-regular.woff2', 'fonts/label-bold.woff2',
   'icons/hopwick-32.png', 'icons/hopwick-192.png', 'icons/hopwick-512.png',
   ...pictures,

@@ -31,13 +31,16 @@ function start() {
       'Please open the page in a current web browser.');
     return;
   }
-  const progress = window.hopwickProgress;
-  const pictures = loadPictures(progress);
-  const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
+  performance.mark('hopwick-script');
+  // The page's head started the first frame's faces and pictures.
+  const first = window.hopwickFirst;
+  const pictures = loadPictures(window.hopwickProgress, first.pictures);
+  const faces = Promise.all(first.faces.map((face) => face.loaded.then(() => document.fonts.add(face))));
   loadModule()
     .then((module) => {
+      performance.mark('hopwick-module');
       readOpLayout(module);
-      return Promise.all([module, loadFonts(module, fontFiles, progress)]);
+      return Promise.all([module, faces]);
     })
     .then(([module]) => new GamePage(module, pictures).start())
     .then(() => {
@@ -58,12 +61,6 @@ function loadModule() {
     };
     createHopwick({ instantiateWasm }).then(resolve, reject);
   });
-}
-
-function loadFonts(module, files, progress) {
-  const family = module.UTF8ToString(module._hw_label_font_family());
-  const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
-  return Promise.all(faces.map((face) => progress.track(face.load()).then(() => document.fonts.add(face))));
 }
 
 // After the first frame, so that the first visit waits for none of it:
@@ -111,8 +108,8 @@ class GamePage {
   }
 
   run() {
+    performance.mark('hopwick-ready');
     $('window').hidden = false;
-    this.records.load();
     this.listen();
     this.input.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
     this.settings.load();
@@ -130,7 +127,13 @@ class GamePage {
       this.animationFrame();
     };
     requestAnimationFrame(frame);
-    this.replays.fetchAsked();
+    // The records only once the first frame is shown: for a player who has
+    // some, the ghost and the split come a moment after.
+    setTimeout(() => {
+      this.records.load();
+      this.afterGame();
+      this.replays.fetchAsked();
+    });
   }
 
   // Writes a text into the module's buffer for the next call that reads it.
