@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/HeldKeys.h"
 #include "app/Interruptions.h"
 #include "app/RecordingWatch.h"
 #include "app/SessionFiles.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     hopwick::CatchPlatformFailure();
     QApplication app(argc, argv);
     hopwick::PlatformLoaded();
+    hopwick::KeepHeldKeysDown();
     QApplication::setApplicationName(QStringLiteral("hopwick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hopwick.Hopwick"));
     QApplication::setWindowIcon(AppIcon());
@@ -102,7 +104,10 @@ int main(int argc, char** argv) {
     const std::string settingsPath = hopwick::SettingsPath();
     std::string warning;
     const hopwick::Settings settings = hopwick::LoadSettings(settingsPath, warning);
-    if (!warning.empty()) std::cerr << "hopwick: " << warning << '\n';
+    if (!warning.empty()) {
+        std::cerr << "hopwick: " << warning << '\n';
+        window.controller().NoteFileProblem(hopwick::PlayerFile::Settings, warning);
+    }
     window.UseSettings(settings, [&settingsPath](const hopwick::Settings& changed, std::string& fault) {
         return hopwick::SaveSettings(settingsPath, changed, fault);
     });
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
         if (options.exitAtEnd) QObject::connect(&window, &hopwick::GameWindow::replayFinished, &window, &QWidget::close);
     }
 
-    if (options.windowTopFollowsScreen) window.SetWindowTopFollowsScreen(true);
+    if (options.windowTopFollowsScreen) window.FollowScreenTop();
     window.EnableSound();
     window.PlaceOnScreen();
     if (settings.startFullScreen && !playback) window.showFullScreen();

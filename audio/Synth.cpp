@@ -136,14 +136,18 @@ std::int32_t TriangleAt(std::uint32_t phase) {
 
 Oscillator::Oscillator(Wave wave, int dutyPercent)
     : wave_(wave),
-      duty_(static_cast<std::uint32_t>(std::uint64_t{0x100000000} * std::clamp(dutyPercent, 1, 99) / 100)) {}
+      duty_(static_cast<std::uint32_t>(std::uint64_t{0x100000000} * std::clamp(dutyPercent, 1, 99) / 100)),
+      high_(2 * kFull * (100 - std::clamp(dutyPercent, 1, 99)) / 100) {}
 
 std::int32_t Oscillator::Next(std::uint32_t increment) {
     const std::uint64_t next = std::uint64_t{phase_} + increment;
     const std::uint32_t phase = phase_;
     phase_ = static_cast<std::uint32_t>(next);
     switch (wave_) {
-    case Wave::Square: return phase < duty_ ? kFull : -kFull;
+    // Centred on zero whatever the duty: a square of 25 % swings from -1/2
+    // to 3/2 of full scale, not from -1 to 1, which would leave it half of
+    // full scale below zero on average, an offset a speaker cannot play.
+    case Wave::Square: return phase < duty_ ? high_ : high_ - 2 * kFull;
     case Wave::Triangle: return TriangleAt(phase);
     case Wave::Saw: return static_cast<std::int32_t>(phase >> 16) - 32768;
     case Wave::Noise:

@@ -23,12 +23,14 @@ class Oscillator {
 public:
     explicit Oscillator(Wave wave, int dutyPercent = 50);
 
-    // The next sample, -32768 to 32767, advancing by `increment`.
+    // The next sample, advancing by `increment`: -32768 to 32767, but for a
+    // square of other than 50 %, which swings as far with its mean at zero.
     std::int32_t Next(std::uint32_t increment);
 
 private:
     Wave wave_;
     std::uint32_t duty_;
+    std::int32_t high_;  // a square's upper level
     std::uint32_t phase_ = 0;
     std::uint16_t lfsr_ = 0x4A3B;  // any seed but 0; mixed bits start it noisy
 };

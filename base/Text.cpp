@@ -20,4 +20,26 @@ std::vector<std::string_view> Words(std::string_view text, std::string_view blan
     return words;
 }
 
+std::string Quoted(std::string_view text, char quote) {
+    constexpr std::size_t kLongest = 60;
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string shown(1, quote);
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == quote || c == '\\') {
+            shown += '\\';
+            shown += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+    }
+    shown += quote;
+    if (text.size() > kLongest) shown += "...";
+    return shown;
+}
+
 }  // namespace hopwick

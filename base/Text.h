@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,10 @@ bool TakeLine(std::string_view& text, std::string_view& line);
 
 // The words of `text`, between runs of any of the `blanks`.
 std::vector<std::string_view> Words(std::string_view text, std::string_view blanks);
+
+// `text` between two `quote`s, as safe to print to a terminal as to show
+// in a box: a byte outside printable ASCII as \xNN, the quote and the
+// backslash after a backslash, and a text over 60 bytes cut with "...".
+std::string Quoted(std::string_view text, char quote = '"');
 
 }  // namespace hopwick

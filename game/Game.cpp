@@ -51,8 +51,15 @@ Game::Game(Platform& platform) : platform_(platform) {}
 
 void Game::Start() { LoadLevel1(); }
 
+#ifdef HOPWICK_RULES_VARIANT
+// Only in the board's test build of a verifier whose rules differ in one way.
+constexpr double kPointsScale = 2;
+#else
+constexpr double kPointsScale = 1;
+#endif
+
 void Game::AddScore(double points) {
-    const double sum = LeadingNumber(scene.scoreLabel.Caption) + points;
+    const double sum = LeadingNumber(scene.scoreLabel.Caption) + points * kPointsScale;
     // Plain digits, never an exponent; -0 shows as "0".
     scene.scoreLabel.Caption = PlainDecimal(sum == 0 ? 0.0 : sum);
 }

@@ -41,8 +41,8 @@ void RunClock::After(const Input& input, const Game& game) {
     if (tick && game.CurrentLevel() > levelBefore_ && levelBefore_ != kNoLevel) splits_.push_back(ticks_);
 }
 
-bool IsAssistedMark(std::string_view line) {
-    return line == kAssistedMark || (line.starts_with(kAssistedMark) && line[kAssistedMark.size()] == ' ');
+bool IsMarkLine(std::string_view line, std::string_view mark) {
+    return line.starts_with(mark) && (line.size() == mark.size() || line[mark.size()] == ' ');
 }
 
 }  // namespace hopwick::sim

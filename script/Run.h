@@ -42,9 +42,11 @@ private:
     int levelBefore_ = kNoLevel;
 };
 
-// The mark a recording carries when the game was played slower than its own
-// speed: the script says so, in a comment line of its own.
+// The marks a script carries in comment lines of their own: a recording when
+// the game was played slower than its own speed, and a script a program made.
 inline constexpr std::string_view kAssistedMark = "# assisted";
-bool IsAssistedMark(std::string_view line);
+inline constexpr std::string_view kToolAssistedMark = "# tool-assisted";
+// Whether `line` is `mark`, alone or followed by a blank and more words.
+bool IsMarkLine(std::string_view line, std::string_view mark);
 
 }  // namespace hopwick::sim

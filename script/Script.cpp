@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "script/Overloaded.h"
-#include "script/Run.h"
 #include "script/Values.h"
 
 namespace hopwick::sim {
@@ -135,10 +134,14 @@ const Procedure& ProcedureNamed(std::string_view name) {
     throw ScriptError("unknown procedure " + Shown(name));
 }
 
+bool IsBlankOrComment(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || (first == 0 && line[0] == '#');
+}
+
 std::optional<Command> ReadCommand(std::string_view line) {
-    if (line.starts_with('#')) return std::nullopt;
+    if (IsBlankOrComment(line)) return std::nullopt;
     const std::vector<Word> words = SplitWords(line);
-    if (words.empty()) return std::nullopt;
 
     const Word& first = words.front();
     for (const CommandForm& command : kCommands) {
@@ -180,10 +183,14 @@ std::string ErrorLine(std::uint64_t line, std::string_view reason) {
 
 std::optional<Command> ScriptReader::Next() {
     while (ReadLine()) {
-        if (IsAssistedMark(line_)) assisted_ = true;
         if (std::optional<Command> command = ReadCommand(line_)) return command;
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> ScriptReader::NextLine() {
+    if (!ReadLine()) return std::nullopt;
+    return line_;
 }
 
 // Whether a byte is at hand, asking the source for more once those are read.

@@ -57,6 +57,9 @@ using Command = std::variant<Input, Get, Dump, Render>;
 // The procedure `call NAME` runs; throws ScriptError for an unknown name.
 const Procedure& ProcedureNamed(std::string_view name);
 
+// A line that holds no command: only blanks, or a comment.
+bool IsBlankOrComment(std::string_view line);
+
 // One line of a script, without its line ending: nothing for a blank line or
 // a comment. Throws ScriptError.
 std::optional<Command> ReadCommand(std::string_view line);
@@ -92,10 +95,12 @@ public:
 
     // The next command; nothing at the end of the script. Throws ScriptError.
     std::optional<Command> Next();
+    // The next line as it is written, comments and blank lines too, valid
+    // until the next read; nothing at the end of the script. Throws
+    // ScriptError for a line that is too long.
+    std::optional<std::string_view> NextLine();
     // The line of the last command read, or of the error.
     std::uint64_t LineNumber() const { return lineNumber_; }
-    // A line read so far was the assisted mark (script/Run.h).
-    bool SawAssistedMark() const { return assisted_; }
 
 private:
     bool ReadLine();
@@ -106,7 +111,6 @@ private:
     bool ended_ = false;     // the source has nothing more
     std::string line_;
     std::uint64_t lineNumber_ = 0;
-    bool assisted_ = false;
 };
 
 }  // namespace hopwick::sim

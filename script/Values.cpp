@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/NumberText.h"
+#include "base/Text.h"
 
 namespace hopwick::sim {
 
@@ -122,26 +123,6 @@ PictureId ParsePicture(std::string_view text) {
     throw ScriptError("no picture is called " + Shown(text) + " (pictures: " + names + ")");
 }
 
-std::string Shown(std::string_view text) {
-    constexpr std::size_t kLongest = 60;
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string shown = "\"";
-    for (const char c : text.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            shown += '\\';
-            shown += c;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-        }
-    }
-    shown += '"';
-    if (text.size() > kLongest) shown += "...";
-    return shown;
-}
+std::string Shown(std::string_view text) { return Quoted(text); }
 
 }  // namespace hopwick::sim

@@ -185,16 +185,9 @@ void Session::SetFocus(bool focused) {
     Settle();
 }
 
-bool Session::Available(MenuCommand command) const {
-    return command == MenuCommand::Exit || !Replaying();
-}
+bool Session::Available(MenuCommand /*command*/) const { return !Replaying(); }
 
 void Session::Command(MenuCommand command) {
-    // Leaving a replay is not the game's exit, and works over its boxes.
-    if (command == MenuCommand::Exit && Replaying()) {
-        EndReplay();
-        return;
-    }
     if (!Available(command) || !boxes_.empty() || game_->Ended()) return;
     const char* procedure = command == MenuCommand::Exit       ? "mnuExit_Click"
                             : command == MenuCommand::HowToPlay ? "mnuHTP_Click"
@@ -231,22 +224,6 @@ void Session::DropReplayBoxes() {
         ++boxSerial_;
         boxShownNs_ = nowNs_;
     }
-}
-
-EscapeAction Session::Escape(bool menuOpen, bool fullScreen) {
-    if (Replaying() && !ReplayOver()) {
-        EndReplay();
-        return EscapeAction::EndedReplay;
-    }
-    if (!boxes_.empty()) {
-        CloseBox();
-        return EscapeAction::ClosedBox;
-    }
-    if (menuOpen) return EscapeAction::CloseMenu;
-    if (fullScreen) return EscapeAction::LeaveFullScreen;
-    if (game_->Ended() || ReplayOver()) return EscapeAction::Nothing;
-    TogglePause();
-    return EscapeAction::TogglePause;
 }
 
 void Session::MarkAssisted() {

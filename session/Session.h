@@ -32,10 +32,6 @@ enum class Hold : std::uint8_t {
     Hidden = 8,  // a minimised window, a hidden page
 };
 
-// What Escape did, for the front end to finish: a menu and fullscreen are
-// the front end's own. New values go last: the page reads them as numbers.
-enum class EscapeAction : std::uint8_t { EndedReplay, ClosedBox, CloseMenu, LeaveFullScreen, Nothing, TogglePause };
-
 // The speeds the player may choose, in percent of 64 ticks a second.
 inline constexpr int kFullSpeed = 100;
 bool IsGameSpeed(int percent);
@@ -134,8 +130,7 @@ public:
     // Which pad buttons jump, fire and pause; the D-pad and stick always run.
     void SetPadButtons(const PadButtons& buttons);
 
-    // The menus' commands. During a replay Exit ends the replay and the
-    // Help menu is off.
+    // The game's own menu commands; none reaches a replay's game.
     void Command(MenuCommand command);
     bool Available(MenuCommand command) const;
 
@@ -154,11 +149,6 @@ public:
     // A box of the front end's own (a replay that could not be had); the game
     // waits while it is open, as for its own boxes.
     void Notice(std::string_view title, std::string_view text);
-
-    // The one order of Escape: during a replay it ends the replay, even over
-    // a box the replay opened; else it closes the box, else the open menu,
-    // else it leaves fullscreen, else it pauses or resumes.
-    EscapeAction Escape(bool menuOpen, bool fullScreen);
 
     // The program has ended (File > Exit, the game lost or won) and no box
     // is left to show.

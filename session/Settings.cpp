@@ -160,28 +160,50 @@ const std::vector<Field>& Fields() {
     return fields;
 }
 
-// No pad button serves two actions.
-bool PadButtonsClash(const PadButtons& pad) {
-    std::vector<PadControl> seen;
-    for (const auto* controls : {&pad.jump, &pad.fire, &pad.pause}) {
-        for (const PadControl control : *controls) {
-            if (std::find(seen.begin(), seen.end(), control) != seen.end()) return true;
-            seen.push_back(control);
+// A pad button that serves two actions, as "East already does fire.";
+// empty when none does.
+std::string PadButtonsClash(const PadButtons& pad, const std::vector<PadControl> PadButtons::*changed = nullptr) {
+    const std::pair<Action, const std::vector<PadControl> PadButtons::*> lists[] = {
+        {Action::Jump, &PadButtons::jump}, {Action::Fire, &PadButtons::fire}, {Action::Pause, &PadButtons::pause}};
+    std::vector<std::pair<PadControl, Action>> seen;
+    // The one just changed is the newcomer: the other action keeps the button.
+    for (const auto& [action, member] : lists) {
+        if (member == changed) continue;
+        for (const PadControl control : pad.*member) seen.emplace_back(control, action);
+    }
+    for (const auto& [action, member] : lists) {
+        if (changed != nullptr && member != changed) continue;
+        for (const PadControl control : pad.*member) {
+            for (const auto& [other, owner] : seen) {
+                if (other == control && owner != action) {
+                    return std::string(PadControlName(control)) + " already does " + std::string(ActionName(owner)) + ".";
+                }
+            }
+            if (changed == nullptr) seen.emplace_back(control, action);
         }
     }
-    return false;
+    return {};
 }
 
-// No key serves two actions.
-bool KeysClash(const Settings& settings) {
-    std::vector<std::string> seen;
-    for (const auto& keys : settings.keys) {
-        for (const std::string& key : keys) {
-            if (std::find(seen.begin(), seen.end(), key) != seen.end()) return true;
-            seen.push_back(key);
+// A key that serves two actions, in the same words; empty when none does.
+std::string KeysClash(const Settings& settings, int changed = -1) {
+    std::vector<std::pair<std::string, int>> seen;
+    for (int i = 0; i < kActionCount; ++i) {
+        if (i == changed) continue;
+        for (const std::string& key : settings.keys[static_cast<std::size_t>(i)]) seen.emplace_back(key, i);
+    }
+    for (int i = 0; i < kActionCount; ++i) {
+        if (changed >= 0 && i != changed) continue;
+        for (const std::string& key : settings.keys[static_cast<std::size_t>(i)]) {
+            for (const auto& [other, owner] : seen) {
+                if (other == key && owner != i) {
+                    return key + " already does " + std::string(ActionName(static_cast<Action>(owner))) + ".";
+                }
+            }
+            if (changed < 0) seen.emplace_back(key, i);
         }
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -291,16 +313,16 @@ Settings ParseSettings(std::string_view text, std::string& problem) {
         const auto field =
             std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
         if (field == fields.end()) {
-            fault(number, "unknown setting '" + std::string(name) + "'");
+            fault(number, "unknown setting " + Quoted(name, '\''));
         } else if (!field->read(value, settings)) {
-            fault(number, "'" + std::string(value) + "' is not a value of " + std::string(name));
+            fault(number, Quoted(value, '\'') + " is not a value of " + std::string(name));
         }
     }
-    if (KeysClash(settings)) {
+    if (!KeysClash(settings).empty()) {
         settings.keys = Settings{}.keys;
         if (faults++ == 0) problem = "one key for two actions";
     }
-    if (PadButtonsClash(settings.pad)) {
+    if (!PadButtonsClash(settings.pad).empty()) {
         settings.pad = PadButtons{};
         if (faults++ == 0) problem = "one pad button for two actions";
     }
@@ -312,6 +334,31 @@ std::string SerialiseSettings(const Settings& settings) {
     std::string text = "# Hopwick's settings, written by the game: NAME = VALUE\n";
     for (const Field& field : Fields()) text += std::string(field.name) + " = " + field.write(settings) + '\n';
     return text;
+}
+
+bool ChangeSetting(Settings& settings, std::string_view name, std::string_view value, std::string& refusal) {
+    const auto& fields = Fields();
+    const auto field = std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
+    if (field == fields.end()) {
+        refusal = "There is no setting " + std::string(name) + ".";
+        return false;
+    }
+    Settings changed = settings;
+    if (!field->read(value, changed)) {
+        refusal = "'" + std::string(value) + "' is not a value of " + std::string(name) + ".";
+        return false;
+    }
+    const auto action = std::find(kActionNames.begin(), kActionNames.end(), name);
+    if (action != kActionNames.end()) {
+        refusal = KeysClash(changed, static_cast<int>(action - kActionNames.begin()));
+    } else if (name == "pad-jump" || name == "pad-fire" || name == "pad-pause") {
+        refusal = PadButtonsClash(changed.pad, name == "pad-jump"   ? &PadButtons::jump
+                                               : name == "pad-fire" ? &PadButtons::fire
+                                                                    : &PadButtons::pause);
+    }
+    if (!refusal.empty()) return false;
+    settings = changed;
+    return true;
 }
 
 void ApplySettings(const Settings& settings, Session& session) {

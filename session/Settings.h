@@ -68,6 +68,10 @@ struct Settings {
 // and `problem` says what, in one line; it stays empty for a good file.
 Settings ParseSettings(std::string_view text, std::string& problem);
 std::string SerialiseSettings(const Settings& settings);
+// Sets one setting, as the settings file names it and its value. False, with
+// the words to show the player in `refusal`, for a name or value it does not
+// take, or a key or pad button that another action has.
+bool ChangeSetting(Settings& settings, std::string_view name, std::string_view value, std::string& refusal);
 
 // What the session itself follows: the pause on focus loss, the speed, the
 // sound's mute and the pad's buttons.

@@ -12,6 +12,7 @@
 #include "script/Simulator.h"
 #include "script/Verify.h"
 #include "tools/sim/SoundRecorder.h"
+#include "tools/sim/StandardStreams.h"
 
 #ifdef HOPWICK_HAVE_PAINTER
 #include "tools/sim/RenderPng.h"
@@ -96,6 +97,8 @@ int RunFile(const char* path, const Options& options) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Whoever shares the pipe may have set it not to block.
+    const hopwick::sim::StandardStreams streams;
     const char* script = nullptr;
     bool help = false;
     bool version = false;
@@ -123,6 +126,9 @@ int main(int argc, char** argv) {
         } else {
             script = argv[i];
         }
+    }
+    if (run.verify && (run.printSounds || run.wav != nullptr)) {
+        return UsageError("--verify prints its one line alone: not with --sounds or --wav");
     }
     if (help) {
         std::cout << kUsage;

@@ -2,8 +2,11 @@
 // samples and its checksum, the lines the tests pin natively and under
 // Node; with DIR, writes each to DIR/NAME.wav as well, to listen to or to
 // look at.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -23,7 +26,7 @@ bool Report(std::string_view name, const Samples& samples, const char* dir) {
     const std::string bytes = WavBytes(samples);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file && file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush()) return true;
-    std::fprintf(stderr, "hopwick-sounds: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "hopwick-sounds: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
 }
 
@@ -35,6 +38,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* dir = argc == 2 ? argv[1] : nullptr;
+    // A folder not there yet is made; what stops that is said once, not for
+    // every sound.
+    std::error_code error;
+    if (dir != nullptr && !std::filesystem::create_directories(dir, error) && error) {
+        std::fprintf(stderr, "hopwick-sounds: cannot make the folder %s: %s\n", dir, error.message().c_str());
+        return 1;
+    }
     SoundBank bank;
     bank.RenderAll();
     bool ok = true;

@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "control/Controller.h"
 #include "input/sdl/Gamepads.h"
-#include "session/RecordKeeper.h"
-#include "session/RunTimer.h"
-#include "session/Session.h"
-#include "session/Settings.h"
 #include "ui/FrameClock.h"
 #include "ui/Render.h"
 
@@ -27,15 +27,17 @@ namespace hopwick {
 
 class RunPanel;
 class Surface;
-class WindowSound;
 
 // The game's virtual-key code for a Qt key it reacts to with the default
 // keys, 0 for the rest.
 int VirtualKey(int qtKey);
 
 // The game's one window: it turns Qt's events (keys, pads, menus, focus,
-// the window's state) into calls of the game's session, shows the session's
-// boxes one at a time and draws its frames.
+// the window's state) into the controller's intents, and shows what it
+// answers: the session's boxes one at a time, the menus' states, the pause
+// hint and the frames. GameWindow.cpp has the events and the frames,
+// WindowMenus.cpp the menus, WindowBoxes.cpp the boxes and dialogs and
+// WindowFit.cpp the window's size, place and fullscreen.
 class GameWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -46,40 +48,41 @@ public:
     explicit GameWindow(Ticking ticking = Ticking::On, QWidget* parent = nullptr);
     ~GameWindow() override;
 
-    Session& session() { return session_; }
-    const RunTimer& runTimer() const { return timer_; }
+    Controller& controller() { return controller_; }
+    Session& session() { return controller_.session(); }
+    const RunTimer& runTimer() const { return controller_.timer(); }
 
     // Personal records are kept in `store` (the desktop's files) from now
     // on; until then only while the program runs. Problems reading it are
     // shown in a box, once.
     void KeepRecordsIn(RecordStore& store);
-    RecordKeeper& records() { return keeper_; }
+    RecordKeeper& records() { return controller_.records(); }
     // The ghost of the fastest win, or of a script chosen to race.
-    Ghost& ghost() { return ghost_; }
+    Ghost& ghost() { return controller_.ghost(); }
     // Game > Records...
     void OpenRecords();
     // Tests set a state up through it.
-    Game& game() { return session_.game(); }
-    const Game& game() const { return session_.game(); }
+    Game& game() { return session().game(); }
+    const Game& game() const { return controller_.session().game(); }
     QWidget* surface() const;
 
     // Ticks run so far.
-    std::uint64_t tickCount() const { return session_.tickCount(); }
+    std::uint64_t tickCount() const { return controller_.session().tickCount(); }
     // The program ended, or the window was closed: the game takes nothing more.
-    bool ended() const { return closed_ || session_.game().Ended(); }
+    bool ended() const { return closed_ || controller_.session().game().Ended(); }
     // The window top the game reads, in twips.
-    float WindowTop() const { return session_.WindowTop(); }
+    float WindowTop() const { return controller_.session().WindowTop(); }
 
-    // The lifts of level 1-2 rise and wrap by the window top the game reads:
-    // 0 unless it follows the window's place on the screen (off at first, so
-    // that a window that opens low on the screen still shows the lifts).
-    void SetWindowTopFollowsScreen(bool follows) { topFollowsScreen_ = follows; }
+    // --window-top screen: the lifts of level 1-2 rise and wrap by the
+    // window's place on the screen whatever the settings say (by default the
+    // game reads 0, so that a window that opens low still shows the lifts).
+    void FollowScreenTop() { controller_.FollowScreenTop(); }
 
     // The player's settings, applied at once. `keep` is told of every change
     // the player makes and says why one cannot be kept, if it cannot.
-    using KeepSettings = std::function<bool(const Settings&, std::string& error)>;
+    using KeepSettings = Controller::KeepSettings;
     void UseSettings(const Settings& settings, KeepSettings keep = {});
-    const Settings& settings() const { return settings_; }
+    const Settings& settings() const { return controller_.settings(); }
     // A change by the player (the settings dialog, Game > Sound).
     void ChangeSettings(const Settings& settings);
 
@@ -90,14 +93,17 @@ public:
 
     // Every input the game receives from now on, its boxes and its end go to
     // `recorder` as well.
-    void RecordTo(sim::Recorder* recorder) { session_.RecordTo(recorder); }
+    void RecordTo(sim::Recorder* recorder) { session().RecordTo(recorder); }
 
     // Plays a script in place of the player at `speed` times the game's
     // pace: keys, pads and the Help menu do not reach the game, its boxes
     // close by themselves, File > Exit and Escape close the window, and once
     // the script is over its last frame stays until the window is closed.
     void PlayReplay(sim::Playback playback, double speed);
-    bool replayOver() const { return session_.ReplayOver() || (session_.Replaying() && ended()); }
+    bool replayOver() const {
+        const Session& played = controller_.session();
+        return played.ReplayOver() || (played.Replaying() && ended());
+    }
 
     // Plays the game's sound from now on, through the sound device; M
     // mutes it and brings it back.
@@ -120,7 +126,7 @@ public:
 
     // The frame painted last, as composed for its moment, and that moment in
     // ns from the window's first showing.
-    const Frame& shownFrame() const { return session_.frame(); }
+    const Frame& shownFrame() const { return controller_.session().frame(); }
     std::int64_t shownAtNs() const { return shownAtNs_; }
 
     // The game's ticks are 1/64 s apart.
@@ -144,14 +150,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddMenus();
     QMenu* AddMenu(const QString& title, const char* name);
-    void AddRecordsItem();
-    void AddCommand(QMenu* menu, const QString& text, const char* name, MenuCommand command);
-    void AddGameMenu();
+    void AddItem(QMenu* menu, const QString& text, const char* name, MenuItem item);
+    void Choose(MenuItem item);
+    void ShowMenuStates();
     void FollowSettings();
-    bool GameKey(QKeyEvent* event, bool down);
+    bool GameKey(QKeyEvent* event, bool down, bool repeat);
     void Escape();
+    void Do(FrontEndStep step);
     void ShowNote(const QString& text);
+    void ShowFileNote();
     std::int64_t Now() const;
     void OnWake();
     void OnFrame(std::int64_t lateNs);
@@ -167,15 +176,8 @@ private:
     void SyncWindow();
     float ScreenTop() const;
 
-    Session session_;
-    Settings settings_;
-    KeepSettings keep_;
-    bool keepFailed_ = false;  // said once
-    QAction* pauseAction_ = nullptr;
-    QAction* soundAction_ = nullptr;
-    RunTimer timer_;
-    RecordKeeper keeper_{session_, timer_};
-    Ghost ghost_{session_};
+    Controller controller_;
+    std::vector<std::pair<QAction*, MenuItem>> items_;
     RunPanel* runPanel_ = nullptr;
     ScenePainter painter_;
     Surface* surface_ = nullptr;
@@ -190,9 +192,13 @@ private:
     QPointer<QMessageBox> box_;
     std::uint64_t shownBoxSerial_ = 0;  // the session's box serial the window shows
     int menusOpen_ = 0;
+    // The keys down now, so that a press of one already down counts as a
+    // repeat: an X server asked to keep held keys down sends repeats as
+    // presses that Qt does not mark (app/HeldKeys.h).
+    std::set<int> keysDown_;
 
-    std::unique_ptr<WindowSound> sound_;
     QLabel* note_ = nullptr;  // a word over the game for a moment (sound on or off)
+    QLabel* fileNote_ = nullptr;  // beside the menus while a file of the player's is damaged
     QTimer noteTimer_;
 
     Gamepads pads_;
@@ -203,7 +209,6 @@ private:
     bool framed_ = false;  // the window has had its frame
     QSize bigSize_;                   // the window's last size fullscreen or maximised
     std::optional<QSize> refitFrom_;  // back from fullscreen or maximised: the size it left
-    bool topFollowsScreen_ = false;
     bool closed_ = false;
     bool endSignalled_ = false;
     bool replayFinishedSignalled_ = false;

@@ -5,14 +5,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "base/Files.h"
 
 namespace hopwick {
 
 namespace {
 
 std::string Reason(const std::error_code& error) { return error.message(); }
+
+// Far more than every setting takes; a larger file is not ours.
+constexpr std::size_t kLargestSettings = 64 * 1024;
 
 }  // namespace
 
@@ -30,22 +34,17 @@ std::string SettingsPath() {
 }
 
 Settings LoadSettings(const std::string& path, std::string& warning) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // None yet is the usual first start, not a fault.
-        if (errno != ENOENT) {
-            warning = "cannot read the settings " + path + ": " + std::strerror(errno) + "; using the defaults";
-        }
+    std::string text;
+    std::string why;
+    switch (ReadRegularFile(path, kLargestSettings, text, why)) {
+    case FileRead::Missing: return Settings{};  // the usual first start, not a fault
+    case FileRead::Refused:
+        warning = "cannot read the settings " + path + ": " + why + "; using the defaults";
         return Settings{};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        warning = "cannot read the settings " + path + "; using the defaults";
-        return Settings{};
+    case FileRead::Read: break;
     }
     std::string problem;
-    Settings settings = ParseSettings(text.str(), problem);
+    Settings settings = ParseSettings(text, problem);
     if (!problem.empty()) {
         warning = "the settings " + path + " have faults, " + problem +
                   "; the defaults stand for those until you change a setting";

@@ -2,11 +2,9 @@
 
 namespace hopwick {
 
-WindowSound::WindowSound(Session& session)
+WindowSound::WindowSound()
     : feature_([this](const SessionSound::Change& change) { output_.WithMixer(change); }),
-      rendering_([this] { bank_.RenderAll(); }) {
-    session.AddFeature(feature_);
-}
+      rendering_([this] { bank_.RenderAll(); }) {}
 
 WindowSound::~WindowSound() { rendering_.join(); }
 

@@ -5,23 +5,24 @@
 #include "audio/Mixer.h"
 #include "audio/Sounds.h"
 #include "audio/sdl/SdlAudioOutput.h"
+#include "control/Controller.h"
 #include "session/SessionSound.h"
-#include "session/Settings.h"
 
 namespace hopwick {
 
 // The window's sound: the session's sound feature played through SDL's
 // audio device. The sounds are rendered on a thread of their own, so that
 // the first frame does not wait for them.
-class WindowSound {
+class WindowSound final : public PlayerSound {
 public:
-    explicit WindowSound(Session& session);
-    ~WindowSound();
+    WindowSound();
+    ~WindowSound() override;
     WindowSound(const WindowSound&) = delete;
     WindowSound& operator=(const WindowSound&) = delete;
 
-    void Follow(const Settings& settings) {
-        feature_.Follow(settings.muted, settings.effectsVolume, settings.musicVolume);
+    SessionFeature& feature() override { return feature_; }
+    void Follow(bool muted, int effectsVolume, int musicVolume) override {
+        feature_.Follow(muted, effectsVolume, musicVolume);
     }
     bool muted() const { return feature_.muted(); }
 

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "frame/Frame.h"
 #include "frame/View.h"
 #include "script/Run.h"
 #include "session/Records.h"
+#include "session/RunTimer.h"
 #include "web/Page.h"
 
 namespace {
@@ -23,6 +26,7 @@ hopwick::Page& ThePage() {
 }
 
 hopwick::Session& TheSession() { return ThePage().session(); }
+hopwick::Controller& TheController() { return ThePage().controller(); }
 
 // Texts from the script (a replay), written by it into this buffer. Texts
 // to the script are NUL-terminated UTF-8 where the game or the session
@@ -30,6 +34,41 @@ hopwick::Session& TheSession() { return ThePage().session(); }
 std::string& Incoming() {
     static std::string text;
     return text;
+}
+
+// The numbers the script shares with the module, by name, and the version
+// of this interface, which the script checks: a page and a module of two
+// builds (a browser's old copy of one) refuse each other.
+constexpr int kInterfaceVersion = 2;
+
+std::string InterfaceText() {
+    using namespace hopwick;
+    std::string text = "{\"version\":" + std::to_string(kInterfaceVersion);
+    const auto group = [&text](const char* name, std::initializer_list<std::pair<const char*, int>> values) {
+        text += std::string(",\"") + name + "\":{";
+        const char* comma = "";
+        for (const auto& [key, value] : values) {
+            text += std::string(comma) + '"' + key + "\":" + std::to_string(value);
+            comma = ",";
+        }
+        text += '}';
+    };
+    const auto n = [](auto value) { return static_cast<int>(value); };
+    group("keyPhase", {{"down", n(KeyPhase::Down)}, {"repeat", n(KeyPhase::Repeat)}, {"up", n(KeyPhase::Up)}});
+    group("item", {{"mnuOpenReplay", n(MenuItem::OpenReplay)}, {"mnuSaveReplay", n(MenuItem::SaveReplay)},
+                   {"mnuExit", n(MenuItem::Exit)}, {"mnuHTP", n(MenuItem::HowToPlay)},
+                   {"mnuAbout", n(MenuItem::About)}, {"mnuNewGame", n(MenuItem::NewGame)},
+                   {"mnuPause", n(MenuItem::Pause)}, {"mnuSound", n(MenuItem::Sound)},
+                   {"mnuSettings", n(MenuItem::Settings)}, {"mnuRecords", n(MenuItem::Records)},
+                   {"replaying", n(MenuItem::StopReplay)}});
+    group("step", {{"none", n(FrontEndStep::None)}, {"closeMenu", n(FrontEndStep::CloseMenu)},
+                   {"leaveFullScreen", n(FrontEndStep::LeaveFullScreen)}, {"closeWindow", n(FrontEndStep::CloseWindow)}});
+    group("newGame", {{"started", n(NewGameAnswer::Started)}, {"askFirst", n(NewGameAnswer::AskFirst)},
+                      {"refused", n(NewGameAnswer::Refused)}});
+    group("touch", {{"left", kTouchLeft}, {"right", kTouchRight}, {"jump", kTouchJump}, {"fire", kTouchFire}});
+    group("lead", {{"ahead", n(SplitLead::Ahead)}, {"even", n(SplitLead::Even)}, {"behind", n(SplitLead::Behind)}});
+    group("sound", {{"count", PageSound::kSoundCount}});
+    return text + '}';
 }
 
 const std::string& LabelFontFamily() {
@@ -41,30 +80,65 @@ const std::string& LabelFontFamily() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void hw_new_game() { TheSession().NewGame(); }
+EMSCRIPTEN_KEEPALIVE const char* hw_interface() {
+    static const std::string text = InterfaceText();
+    return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int hw_advance(double nowMs) { return ThePage().Advance(nowMs); }
 EMSCRIPTEN_KEEPALIVE double hw_tick_count() { return static_cast<double>(TheSession().tickCount()); }
 EMSCRIPTEN_KEEPALIVE void hw_set_hidden(int hidden) { ThePage().SetHidden(hidden != 0); }
 
-EMSCRIPTEN_KEEPALIVE void hw_key_down(int code) { TheSession().KeyDown(code); }
-EMSCRIPTEN_KEEPALIVE void hw_key_up(int code) { TheSession().KeyUp(code); }
 EMSCRIPTEN_KEEPALIVE void hw_set_pad(int pad, std::uint32_t pressedButtons, double leftStickX) {
     ThePage().SetPad(pad, pressedButtons, leftStickX);
 }
 EMSCRIPTEN_KEEPALIVE void hw_set_touch(std::uint32_t heldButtons) { ThePage().SetTouch(heldButtons); }
 EMSCRIPTEN_KEEPALIVE void hw_set_focus(int focused) { TheSession().SetFocus(focused != 0); }
 EMSCRIPTEN_KEEPALIVE void hw_set_menu_open(int open) { ThePage().SetMenuOpen(open != 0); }
-EMSCRIPTEN_KEEPALIVE void hw_set_dialog_open(int open) { TheSession().SetHeld(hopwick::Hold::Dialog, open != 0); }
+EMSCRIPTEN_KEEPALIVE void hw_set_dialog_open(int open) { TheController().SetDialogOpen(open != 0); }
 
-// A key by its settings name (in the incoming buffer); 1 when it is one of
-// the player's keys, which the page then keeps from the browser.
-EMSCRIPTEN_KEEPALIVE int hw_key(int down, int repeat) {
-    return ThePage().Key(Incoming(), down != 0, repeat != 0) ? 1 : 0;
+// The player's intents. A key by its settings name (in the incoming
+// buffer) and its phase; 1 when it is one of the player's keys, which the
+// page then keeps from the browser.
+EMSCRIPTEN_KEEPALIVE int hw_key(int phase) {
+    return TheController().Key(Incoming(), static_cast<hopwick::KeyPhase>(phase)) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void hw_toggle_pause() { TheSession().TogglePause(); }
+// Escape and a menu item chosen: what is left for the page to do (a step).
+EMSCRIPTEN_KEEPALIVE int hw_escape(int menuOpen, int fullScreen) {
+    return static_cast<int>(TheController().Escape(menuOpen != 0, fullScreen != 0));
+}
+EMSCRIPTEN_KEEPALIVE int hw_choose(int item) {
+    if (item < 0 || item >= hopwick::kMenuItemCount) return 0;
+    return static_cast<int>(TheController().Choose(static_cast<hopwick::MenuItem>(item)));
+}
+EMSCRIPTEN_KEEPALIVE int hw_new_game() { return static_cast<int>(TheController().NewGame()); }
+EMSCRIPTEN_KEEPALIVE void hw_answer_new_game(int yes) { TheController().AnswerNewGame(yes != 0); }
+// The word to show for a moment: "Sound off" or "Sound on".
+EMSCRIPTEN_KEEPALIVE const char* hw_toggle_sound() {
+    static std::string word;
+    word = TheController().ToggleSound();
+    return word.c_str();
+}
+
+// What the page draws. A menu item: 1 when enabled, 2 when checked.
+EMSCRIPTEN_KEEPALIVE int hw_item(int item) {
+    if (item < 0 || item >= hopwick::kMenuItemCount) return 0;
+    const hopwick::ItemState state = TheController().Item(static_cast<hopwick::MenuItem>(item));
+    return (state.enabled ? 1 : 0) | (state.checked ? 2 : 0);
+}
 EMSCRIPTEN_KEEPALIVE int hw_paused() { return TheSession().Paused() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int hw_under_way() { return TheSession().UnderWay() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int hw_assisted() { return TheSession().Assisted() ? 1 : 0; }
+// Over a paused game, how to play on; empty while it plays.
+EMSCRIPTEN_KEEPALIVE const char* hw_pause_hint(int tapToPlay) {
+    static std::string hint;
+    hint = TheController().PauseHint(tapToPlay != 0);
+    return hint.c_str();
+}
+// The panel at the end of a game or a replay; empty while neither ended.
+EMSCRIPTEN_KEEPALIVE const char* hw_end_summary() {
+    static std::string summary;
+    summary = TheController().EndSummary();
+    return summary.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* hw_status() {
     static std::string status;
     status = ThePage().Status();
@@ -81,26 +155,30 @@ EMSCRIPTEN_KEEPALIVE const char* hw_load_settings() {
 }
 EMSCRIPTEN_KEEPALIVE const char* hw_settings() {
     static std::string text;
-    text = hopwick::SerialiseSettings(ThePage().settings());
+    text = hopwick::SerialiseSettings(TheController().settings());
     return text.c_str();
 }
-EMSCRIPTEN_KEEPALIVE int hw_change_setting() { return ThePage().ChangeSetting(Incoming()) ? 1 : 0; }
+// A change by the player, "NAME\nVALUE" in the incoming buffer; nullptr when
+// it is applied, else the words of its refusal.
+EMSCRIPTEN_KEEPALIVE const char* hw_change_setting() {
+    static hopwick::SettingAnswer answer;
+    const std::string& line = Incoming();
+    const std::size_t end = line.find('\n');
+    if (end == std::string::npos) return nullptr;
+    answer = TheController().ChangeSetting(std::string_view(line).substr(0, end), std::string_view(line).substr(end + 1));
+    return answer.applied ? nullptr : answer.words.c_str();
+}
 // Binds the key in the incoming buffer; nullptr, or why it was refused.
 EMSCRIPTEN_KEEPALIVE const char* hw_bind_key(int action, int slot) {
-    static std::string refusal;
-    refusal.clear();
+    static hopwick::SettingAnswer answer;
     if (action < 0 || action >= hopwick::kActionCount) return nullptr;
-    const bool bound = ThePage().BindKey(static_cast<hopwick::Action>(action), slot, Incoming(), refusal);
-    return bound ? nullptr : refusal.c_str();
+    answer = TheController().BindKey(static_cast<hopwick::Action>(action), slot, Incoming());
+    return answer.applied ? nullptr : answer.words.c_str();
 }
 EMSCRIPTEN_KEEPALIVE void hw_clear_second_key(int action) {
-    if (action >= 0 && action < hopwick::kActionCount) ThePage().ClearSecondKey(static_cast<hopwick::Action>(action));
+    if (action >= 0 && action < hopwick::kActionCount) TheController().ClearSecondKey(static_cast<hopwick::Action>(action));
 }
-EMSCRIPTEN_KEEPALIVE void hw_restore_defaults() { ThePage().RestoreDefaults(); }
-
-EMSCRIPTEN_KEEPALIVE void hw_exit() { TheSession().Command(hopwick::MenuCommand::Exit); }
-EMSCRIPTEN_KEEPALIVE void hw_how_to_play() { TheSession().Command(hopwick::MenuCommand::HowToPlay); }
-EMSCRIPTEN_KEEPALIVE void hw_about() { TheSession().Command(hopwick::MenuCommand::About); }
+EMSCRIPTEN_KEEPALIVE void hw_restore_defaults() { TheController().RestoreDefaults(); }
 
 EMSCRIPTEN_KEEPALIVE const char* hw_box_title() {
     const auto* box = TheSession().Box();
@@ -118,11 +196,6 @@ EMSCRIPTEN_KEEPALIVE int hw_box_by_replay() {
 }
 // Changes whenever another box comes to the front (or the last one went).
 EMSCRIPTEN_KEEPALIVE double hw_box_serial() { return static_cast<double>(TheSession().boxSerial()); }
-// Escape in the session's one order; what is left for the page to do, as
-// the number of a hopwick::EscapeAction.
-EMSCRIPTEN_KEEPALIVE int hw_escape(int menuOpen, int fullScreen) {
-    return static_cast<int>(TheSession().Escape(menuOpen != 0, fullScreen != 0));
-}
 
 // Replays. The script asks whether a file of its size may be played (if
 // not, a box says why), writes a text of `bytes` bytes (UTF-8) into the
@@ -135,16 +208,10 @@ EMSCRIPTEN_KEEPALIVE char* hw_incoming(int bytes) {
 EMSCRIPTEN_KEEPALIVE int hw_play_replay() { return ThePage().PlayReplay(Incoming()) ? 1 : 0; }
 // A replay that could not be had (a failed download): its reason in a box.
 EMSCRIPTEN_KEEPALIVE void hw_replay_failed() { TheSession().Notice("Replay", Incoming()); }
-// Races the script in the buffer as the ghost from the next game on (?ghost=);
+// Races the script in the buffer as the ghost from a fresh game (?ghost=);
 // one that cannot be read opens a box saying why.
-EMSCRIPTEN_KEEPALIVE int hw_race_ghost() {
-    std::string error;
-    if (ThePage().ghost().Race(Incoming(), error)) return 1;
-    TheSession().Notice("Ghost", error);
-    return 0;
-}
-EMSCRIPTEN_KEEPALIVE void hw_end_replay() { TheSession().EndReplay(); }
-EMSCRIPTEN_KEEPALIVE int hw_replaying() { return TheSession().Replaying() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int hw_race_ghost() { return TheController().RaceGhost(Incoming()) ? 1 : 0; }
+// A replay has played out or was stopped: its last frame stays in view.
 EMSCRIPTEN_KEEPALIVE int hw_replay_over() { return TheSession().ReplayOver() ? 1 : 0; }
 // The session so far as a script, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* hw_recording() {
@@ -183,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE const char* hw_store_change() {
 EMSCRIPTEN_KEEPALIVE const char* hw_records_warnings() {
     static std::string shown;
     shown.clear();
-    for (const std::string& warning : ThePage().records().TakeWarnings()) shown += warning + '\n';
+    for (const std::string& warning : TheController().TakeRecordWarnings()) shown += warning + '\n';
     return shown.c_str();
 }
 // The records as Game > Records lists them, a line each: NAME, TIME, SCORE,
@@ -191,10 +258,8 @@ EMSCRIPTEN_KEEPALIVE const char* hw_records_warnings() {
 EMSCRIPTEN_KEEPALIVE const char* hw_records() {
     static std::string shown;
     shown.clear();
-    for (const auto& [name, run] : hopwick::Listed(ThePage().records().records())) {
-        shown += name + '\t' + hopwick::sim::GameTime(run.ticks) + '\t' + run.score + '\t' +
-                 (run.won ? "won" : "lost") + '\t' + hopwick::RecordDate(run.date) + '\t' + hopwick::SplitsText(run) +
-                 '\n';
+    for (const hopwick::RecordRow& row : TheController().RecordRows()) {
+        shown += row.name + '\t' + row.time + '\t' + row.score + '\t' + row.end + '\t' + row.date + '\t' + row.splits + '\n';
     }
     return shown.c_str();
 }
@@ -210,32 +275,20 @@ EMSCRIPTEN_KEEPALIVE const char* hw_record_script(int index) {
     shown = *script;
     return shown.c_str();
 }
-// The game that ended: TIME, SCORE, and 1 or 0 for a new fastest win and a
-// new highest score, joined by tabs.
-EMSCRIPTEN_KEEPALIVE const char* hw_game_result() {
-    static std::string shown;
-    const hopwick::RecordKeeper& keeper = ThePage().records();
-    shown = ThePage().timer().View().time + '\t' + TheSession().game().scene.scoreLabel.Caption + '\t' +
-            (keeper.setFastestWin() ? "1" : "0") + '\t' + (keeper.setHighestScore() ? "1" : "0");
-    return shown.c_str();
-}
-EMSCRIPTEN_KEEPALIVE int hw_ended() { return TheSession().Ended() ? 1 : 0; }
 
 // Sound. The page takes, after each advance and each input, the cues since
-// it last asked (bit i for audio::Cue i), the tune to play (-1 for none, else
-// the index of its samples below), whether the game is held, and which game this is.
+// it last asked (bit i for audio::Cue i), whether to stop what plays, the
+// tune to play (-1 for none, else the index of its samples below) and
+// whether the sound waits.
 EMSCRIPTEN_KEEPALIVE std::uint32_t hw_sound_cues() { return ThePage().sound().TakeCues(); }
+EMSCRIPTEN_KEEPALIVE int hw_sound_silence() { return ThePage().sound().TakeSilence() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int hw_sound_tune() {
     const auto tune = ThePage().sound().tune();
     return tune ? hopwick::PageSound::kTuneSamples + static_cast<int>(*tune) : -1;
 }
-// The cues of the jingles that end the game, which play through its box.
-EMSCRIPTEN_KEEPALIVE std::uint32_t hw_sound_end_cues() { return hopwick::PageSound::kEndCues; }
 EMSCRIPTEN_KEEPALIVE int hw_sound_held() { return ThePage().sound().held() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int hw_sound_games() { return ThePage().sound().games(); }
 // The samples of sound `index` (the effects by cue, then the tunes), mono
 // 16-bit at 48 kHz; the first call for one renders it.
-EMSCRIPTEN_KEEPALIVE int hw_sound_count() { return hopwick::PageSound::kSoundCount; }
 EMSCRIPTEN_KEEPALIVE const std::int16_t* hw_sound_samples(int index) { return ThePage().sound().Sound(index).data(); }
 EMSCRIPTEN_KEEPALIVE int hw_sound_length(int index) {
     return static_cast<int>(ThePage().sound().Sound(index).size());

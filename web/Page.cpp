@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,14 +29,20 @@ PadState TouchPad(std::uint32_t held) {
 
 }  // namespace
 
+Page::Page() {
+    auto sound = std::make_unique<PageSound>();
+    sound_ = sound.get();
+    controller_.UseSound(std::move(sound));
+}
+
 std::int64_t Page::Nanoseconds(double ms) { return std::llround(ms * 1e6); }
 
 void Page::SetPad(int pad, std::uint32_t pressedButtons, double leftStickX) {
     if (pad < 0 || pad >= kTouchPad) return;
-    session_.SetPad(pad, StandardPad(pressedButtons, leftStickX));
+    session().SetPad(pad, StandardPad(pressedButtons, leftStickX));
 }
 
-void Page::SetTouch(std::uint32_t heldButtons) { session_.SetPad(kTouchPad, TouchPad(heldButtons)); }
+void Page::SetTouch(std::uint32_t heldButtons) { session().SetPad(kTouchPad, TouchPad(heldButtons)); }
 
 bool Page::AcceptsReplayOf(double bytes) {
     if (bytes <= kMostReplayBytes) return true;
@@ -44,55 +51,16 @@ bool Page::AcceptsReplayOf(double bytes) {
                   "This file is %.1f MB: the page plays replays of up to %d MB "
                   "(an hour's play records well under 1 MB).",
                   bytes / (1024 * 1024), static_cast<int>(kMostReplayBytes / (1024 * 1024)));
-    session_.Notice("Replay", text.data());
+    session().Notice("Replay", text.data());
     return false;
 }
 
-void Page::Use(const Settings& settings) {
-    settings_ = settings;
-    ApplySettings(settings_, session_);
-}
-
-void Page::LoadSettings(std::string_view text, std::string& problem) { Use(ParseSettings(text, problem)); }
-
-bool Page::ChangeSetting(std::string_view line) {
-    std::string problem;
-    const Settings changed = ParseSettings(SerialiseSettings(settings_) + std::string(line) + "\n", problem);
-    if (!problem.empty()) return false;
-    Use(changed);
-    return true;
-}
-
-bool Page::BindKey(Action action, int slot, std::string_view key, std::string& refusal) {
-    Settings changed = settings_;
-    if (!changed.BindKey(action, slot, key, refusal)) return false;
-    Use(changed);
-    return true;
-}
-
-void Page::ClearSecondKey(Action action) {
-    Settings changed = settings_;
-    changed.ClearSecondKey(action);
-    Use(changed);
-}
-
-void Page::RestoreDefaults() { Use(Settings{}); }
-
-bool Page::Key(std::string_view name, bool down, bool repeat) {
-    const std::optional<Action> action = settings_.ActionFor(name);
-    if (!action) return false;
-    if (*action == Action::Pause) {
-        if (down && !repeat) session_.TogglePause();
-    } else if (down) {
-        session_.KeyDown(ActionCode(*action));
-    } else {
-        session_.KeyUp(ActionCode(*action));
-    }
-    return true;
+void Page::LoadSettings(std::string_view text, std::string& problem) {
+    controller_.UseSettings(ParseSettings(text, problem));
 }
 
 std::string Page::Status() const {
-    const Game& game = session_.game();
+    const Game& game = controller_.session().game();
     std::string status = game.Form1.Caption + ". ";
     if (const int lives = game.LivesLeft(); lives >= 0) status += "Lives: " + std::to_string(lives) + ". ";
     return status + "Score: " + game.scene.scoreLabel.Caption + ".";
@@ -100,10 +68,7 @@ std::string Page::Status() const {
 
 bool Page::PlayReplay(std::string_view script) {
     if (!AcceptsReplayOf(static_cast<double>(script.size()))) return false;
-    std::string error;
-    if (session_.PlayReplay(script, 1, error)) return true;
-    session_.Notice("Replay", error);
-    return false;
+    return controller_.PlayReplay(script, "Replay", ReplayEnd::BackToGame);
 }
 
 }  // namespace hopwick

@@ -4,16 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "session/RecordKeeper.h"
-#include "session/RunTimer.h"
-#include "session/Session.h"
-#include "session/Settings.h"
+#include "control/Controller.h"
 #include "web/PageSound.h"
 #include "web/PageStore.h"
 
 // The game as the web page runs it: the page's script owns the canvas, the
 // menus, the boxes and the animation frames, and hands every event and every
-// frame's time to one Page, which turns them into calls of the session.
+// frame's time to one Page, which passes them to the controller.
 namespace hopwick {
 
 // The on-screen buttons of a touch screen, as bits of a mask (the page's
@@ -22,29 +19,23 @@ enum TouchButton : std::uint32_t { kTouchLeft = 1, kTouchRight = 2, kTouchJump =
 
 class Page final {
 public:
-    Page() {
-        session_.AddFeature(timer_);
-        session_.AddFeature(keeper_);
-        session_.AddFeature(ghost_);
-        session_.AddFeature(sound_);
-        keeper_.FeedGhost(ghost_);
-    }
-    Session& session() { return session_; }
-    const RunTimer& timer() const { return timer_; }
-    RecordKeeper& records() { return keeper_; }
-    Ghost& ghost() { return ghost_; }
-    PageSound& sound() { return sound_; }
+    Page();
+    Controller& controller() { return controller_; }
+    Session& session() { return controller_.session(); }
+    const RunTimer& timer() const { return controller_.timer(); }
+    RecordKeeper& records() { return controller_.records(); }
+    PageSound& sound() { return *sound_; }
     // The records in the browser's storage: the script puts in what it has,
     // then loads them.
     PageStore& store() { return store_; }
-    void LoadRecords() { keeper_.Load(store_); }
-    const Game& game() const { return session_.game(); }
+    void LoadRecords() { controller_.KeepRecordsIn(store_); }
+    const Game& game() const { return controller_.session().game(); }
 
     // Runs what is due at `nowMs`, the page's performance.now().
-    int Advance(double nowMs) { return session_.Advance(Nanoseconds(nowMs)); }
-    const Frame& Compose(double nowMs) { return session_.Compose(Nanoseconds(nowMs)); }
-    void SetHidden(bool hidden) { session_.SetHeld(Hold::Hidden, hidden); }
-    void SetMenuOpen(bool open) { session_.SetHeld(Hold::Menu, open); }
+    int Advance(double nowMs) { return session().Advance(Nanoseconds(nowMs)); }
+    const Frame& Compose(double nowMs) { return session().Compose(Nanoseconds(nowMs)); }
+    void SetHidden(bool hidden) { session().SetHeld(Hold::Hidden, hidden); }
+    void SetMenuOpen(bool open) { session().SetHeld(Hold::Menu, open); }
 
     // Pads by the "standard" layout (bit i of `pressedButtons` is button i)
     // and the left stick's x; the touch buttons held by any finger.
@@ -55,16 +46,6 @@ public:
     // settings file's text). Reading one gives the defaults for what is
     // wrong and says what in `problem`.
     void LoadSettings(std::string_view text, std::string& problem);
-    // One setting changed, as a line of that text; false when it is refused.
-    bool ChangeSetting(std::string_view line);
-    // A key for an action; the refusal when it cannot be had.
-    bool BindKey(Action action, int slot, std::string_view key, std::string& refusal);
-    void ClearSecondKey(Action action);
-    void RestoreDefaults();
-    const Settings& settings() const { return settings_; }
-    // The player's key `name` went down or up: its action, if it has one.
-    // Returns whether the key is one of the game's.
-    bool Key(std::string_view name, bool down, bool repeat);
     // The level, the lives and the score, as a line for a screen reader.
     std::string Status() const;
 
@@ -81,14 +62,8 @@ public:
     static std::int64_t Nanoseconds(double ms);
 
 private:
-    void Use(const Settings& settings);
-
-    Session session_;
-    Settings settings_;
-    RunTimer timer_;
-    RecordKeeper keeper_{session_, timer_};
-    Ghost ghost_{session_};
-    PageSound sound_;
+    Controller controller_;
+    PageSound* sound_ = nullptr;  // the controller's
     PageStore store_;
 };
 

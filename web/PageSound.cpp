@@ -9,17 +9,26 @@ void PageSound::GameStarted(const Game& game) {
     cues_ = {};
     tune_ = audio::TuneForLevel(game.CurrentLevel());
     over_ = false;
-    ++games_;
+    silence_ = true;
 }
 
 void PageSound::AfterInput(const sim::Input& input, const Game& game) {
     if (!detector_ || over_) return;
     const auto step = std::holds_alternative<sim::Tick>(input) ? audio::StepKind::Tick : audio::StepKind::Input;
     const audio::Cues cues = detector_->Step(game, step);
-    cues.ForEach([this](audio::Cue cue) {
-        cues_.Add(cue);
-        over_ = over_ || audio::EndsTheGame(cue);
+    audio::Cues ends;
+    cues.ForEach([&ends](audio::Cue cue) {
+        if (audio::EndsTheGame(cue)) ends.Add(cue);
     });
+    if (!ends.Empty()) {
+        // The jingle alone: what else its step cued waits under the box on
+        // the desktop, for ever.
+        cues_ = ends;
+        over_ = true;
+        silence_ = true;
+    } else {
+        cues.ForEach([this](audio::Cue cue) { cues_.Add(cue); });
+    }
     tune_ = over_ || game.Ended() ? std::nullopt : audio::TuneForLevel(game.CurrentLevel());
 }
 
@@ -28,6 +37,12 @@ std::uint32_t PageSound::TakeCues() {
     cues_.ForEach([&bits](audio::Cue cue) { bits |= 1u << static_cast<unsigned>(cue); });
     cues_ = {};
     return bits;
+}
+
+bool PageSound::TakeSilence() {
+    const bool silence = silence_;
+    silence_ = false;
+    return silence;
 }
 
 const audio::Samples& PageSound::Sound(int index) {

@@ -2,8 +2,10 @@
 // Serves a folder over HTTP on loopback only: the page's site folder for
 // playing (scripts/web), and for the page's tests and benchmarks. Regular
 // files under the folder only, after resolving links; no listings. Text
-// goes out compressed as the browser accepts, and every file carries a
-// strong ETag so that a second visit revalidates with 304s.
+// goes out compressed as the client accepts, from the copies that
+// web/compress.js made when the site was built (FOLDER-compressed beside
+// FOLDER); nothing is compressed while a request waits. Every file carries
+// a strong ETag so that a second visit revalidates with 304s.
 //   node web/serve.js FOLDER [PORT]     (PORT 0 picks a free one)
 'use strict';
 
@@ -11,7 +13,6 @@ const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const zlib = require('zlib');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -22,16 +23,11 @@ const TYPES = {
   '.png': 'image/png',
   '.woff2': 'font/woff2',
   '.txt': 'text/plain; charset=utf-8',
+  '.sim': 'text/plain; charset=utf-8',
   '.webmanifest': 'application/manifest+json',
 };
-// Pictures and fonts are compressed already.
-const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest']);
-const ENCODERS = {
-  br: (body) => zlib.brotliCompressSync(body, {
-    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length },
-  }),
-  gzip: (body) => zlib.gzipSync(body, { level: 9 }),
-};
+// Each encoding we send, in our order of preference, and its copies' suffix.
+const ENCODINGS = new Map([['br', '.br'], ['gzip', '.gz']]);
 const ALLOWED = 'GET, HEAD';
 
 // The path a request names, decoded, or null when it names no file we
@@ -50,22 +46,56 @@ function requestPath(url) {
   return name.endsWith('/') ? name + 'index.html' : name;
 }
 
-// The encoding to send: the best the browser accepts of ours, else none.
-function chooseEncoding(accept = '') {
-  const accepted = new Map();
+// The encoding to send of those `available` (a Set): the one the client
+// weights highest, ours first on a tie; null when it accepts none. A q that
+// is not a number from 0 to 1 with up to three decimals accepts nothing,
+// and x-gzip is gzip.
+function chooseEncoding(accept = '', available) {
+  const weights = new Map();
   for (const part of accept.split(',')) {
-    const [coding, ...parameters] = part.trim().toLowerCase().split(';');
-    const q = parameters.map((p) => p.trim().match(/^q=([\d.]+)$/)).find(Boolean);
-    accepted.set(coding, q ? Number(q[1]) : 1);
+    const [coding, ...parameters] = part.split(';').map((word) => word.trim().toLowerCase());
+    if (!coding) continue;
+    let q = 1;
+    for (const parameter of parameters) {
+      const value = parameter.match(/^q\s*=\s*(.*)$/);
+      if (value) q = /^(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(value[1]) ? Number(value[1]) : 0;
+    }
+    const name = coding === 'x-gzip' ? 'gzip' : coding;
+    if (!weights.has(name)) weights.set(name, q);
   }
-  return Object.keys(ENCODERS).find((coding) => (accepted.get(coding) ?? accepted.get('*') ?? 0) > 0) || null;
+  let chosen = null;
+  let best = 0;
+  for (const [encoding] of ENCODINGS) {
+    const q = weights.get(encoding) ?? weights.get('*') ?? 0;
+    if (available.has(encoding) && q > best) {
+      chosen = encoding;
+      best = q;
+    }
+  }
+  return chosen;
 }
 
-// Each file's body, tag and compressed copies, made once per version of
-// the file (its inode, size and modification time).
+// The compressed copies of a file as it is now, encoding -> stat: those
+// made no earlier than the file and smaller than it.
+async function findCopies(name, original) {
+  const copies = new Map();
+  for (const [encoding, suffix] of ENCODINGS) {
+    try {
+      const stat = await fs.promises.stat(name + suffix);
+      if (stat.isFile() && stat.mtimeMs >= original.mtimeMs && stat.size < original.size) copies.set(encoding, stat);
+    } catch {
+      // None.
+    }
+  }
+  return copies;
+}
+
+// Each file's body, tag and compressed copies, read once per version of
+// the file and its copies (their inode, size and modification time).
 class Files {
   constructor(root) {
     this.root = root;
+    this.copies = root + '-compressed';
     this.kept = new Map();
   }
 
@@ -83,12 +113,18 @@ class Files {
       return null;
     }
     if (!real.startsWith(this.root + path.sep) || !stat.isFile()) return null;
-    const version = `${stat.ino} ${stat.size} ${stat.mtimeMs}`;
+    const copy = path.join(this.copies, path.relative(this.root, real));
+    const copies = await findCopies(copy, stat);
+    const version = [stat, ...copies.values()].map((s) => `${s.ino} ${s.size} ${s.mtimeMs}`).join(', ');
     const kept = this.kept.get(real);
     if (kept && kept.version === version) return kept;
     const body = await fs.promises.readFile(real);
     const hash = crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22);
-    const entry = { version, type, body, hash, compressible: COMPRESSIBLE.has(path.extname(real)), encoded: new Map() };
+    const encoded = new Map();
+    for (const [encoding] of copies) {
+      encoded.set(encoding, await fs.promises.readFile(copy + ENCODINGS.get(encoding)));
+    }
+    const entry = { version, type, body, hash, encoded };
     this.kept.set(real, entry);
     return entry;
   }
@@ -96,8 +132,7 @@ class Files {
 
 // One representation of a file: the body to send, its tag and encoding.
 function represent(entry, encoding) {
-  if (!entry.compressible || !encoding) return { body: entry.body, tag: `"${entry.hash}"`, encoding: null };
-  if (!entry.encoded.has(encoding)) entry.encoded.set(encoding, ENCODERS[encoding](entry.body));
+  if (!encoding) return { body: entry.body, tag: `"${entry.hash}"`, encoding: null };
   return { body: entry.encoded.get(encoding), tag: `"${entry.hash}-${encoding}"`, encoding };
 }
 
@@ -109,22 +144,30 @@ function matches(ifNoneMatch, tag) {
   });
 }
 
+// An error, with a short text saying which.
+function fail(request, response, status, headers = {}) {
+  const body = `${status} ${http.STATUS_CODES[status]}\n`;
+  response.writeHead(status, { ...headers, 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': body.length });
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
+
 async function respond(files, request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
-    response.writeHead(405, { Allow: ALLOWED }).end();
+    fail(request, response, 405, { Allow: ALLOWED });
     return;
   }
   const name = requestPath(request.url);
   if (name === null) {
-    response.writeHead(400).end();
+    fail(request, response, 400);
     return;
   }
   const entry = await files.find(name);
   if (entry === null) {
-    response.writeHead(404).end();
+    fail(request, response, 404);
     return;
   }
-  const { body, tag, encoding } = represent(entry, chooseEncoding(request.headers['accept-encoding']));
+  const { body, tag, encoding } =
+    represent(entry, chooseEncoding(request.headers['accept-encoding'], new Set(entry.encoded.keys())));
   const headers = {
     'Content-Type': entry.type,
     ETag: tag,
@@ -134,7 +177,7 @@ async function respond(files, request, response) {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
   };
-  if (entry.compressible) headers.Vary = 'Accept-Encoding';
+  if (entry.encoded.size > 0) headers.Vary = 'Accept-Encoding';
   if (matches(request.headers['if-none-match'], tag)) {
     response.writeHead(304, headers).end();
     return;
@@ -151,8 +194,8 @@ function serve(folder, port = 0) {
   const server = http.createServer((request, response) => {
     // Whatever a request does, the server goes on.
     respond(files, request, response).catch(() => {
-      if (!response.headersSent) response.writeHead(500);
-      response.end();
+      if (response.headersSent) response.end();
+      else fail(request, response, 500);
     });
   });
   return new Promise((resolve, reject) => {
@@ -169,7 +212,7 @@ function serve(folder, port = 0) {
   });
 }
 
-module.exports = { serve };
+module.exports = { serve, chooseEncoding };
 
 if (require.main === module) {
   const [folder, port] = process.argv.slice(2);

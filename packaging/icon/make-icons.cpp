@@ -1,8 +1,10 @@
 // Turns the player's picture into the application icon in the hicolor sizes.
 //
-//   hopwick-make-icons PICTURE OUTDIR NAME SIZE...
+//   hopwick-make-icons [--maskable] PICTURE OUTDIR NAME SIZE...
 //
-// writes OUTDIR/<S>x<S>/apps/NAME.png for every SIZE S.
+// writes OUTDIR/<S>x<S>/apps/NAME.png for every SIZE S. With --maskable,
+// the icon a phone cuts to its own shape: sky and ground to every edge and
+// the figure inside the middle circle that every shape keeps.
 
 #include <QColor>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -95,16 +98,41 @@ QImage MakeIcon(const QImage& figure, int size) {
     return icon;
 }
 
+// Full bleed: a launcher may cut it to a circle, a squircle or a rounded
+// square, keeping at least the circle of 4/5 of the width in the middle.
+// The figure stands on the ground inside that circle, and the ground's edge
+// crosses it, so that every shape shows a bit of level 1-1.
+QImage MakeMaskableIcon(const QImage& figure, int size) {
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(kSky);
+    const double groundTop = size * 0.70;
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, groundTop, size, size - groundTop), kGround);
+    const QImage scaled = ScaleFigure(figure, int(size * 0.36), int(size * 0.44));
+    const int x = int(std::lround((size - scaled.width()) / 2.0));
+    const int y = int(std::lround(groundTop)) - scaled.height();
+    painter.drawImage(x, y, scaled);
+    painter.end();
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* program = argv[0];
+    const bool maskable = argc > 1 && std::strcmp(argv[1], "--maskable") == 0;
+    if (maskable) {
+        --argc;
+        ++argv;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s PICTURE OUTDIR NAME SIZE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--maskable] PICTURE OUTDIR NAME SIZE...\n", program);
         return 2;
     }
     QImage picture(QString::fromLocal8Bit(argv[1]));
     if (picture.isNull()) {
-        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "%s: cannot read %s\n", program, argv[1]);
         return 1;
     }
     // A NAME@4x file reads as an image of device pixel ratio 4; the icon
@@ -118,13 +146,14 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < 16 || size > 1024) {
-            std::fprintf(stderr, "%s: bad size %s\n", argv[0], argv[i]);
+            std::fprintf(stderr, "%s: bad size %s\n", program, argv[i]);
             return 2;
         }
         const QString path = QStringLiteral("%1/%2x%2/apps/%3.png").arg(outDir).arg(size).arg(name);
-        const QImage icon = MakeIcon(figure, size).convertToFormat(QImage::Format_ARGB32);
+        const QImage icon =
+            (maskable ? MakeMaskableIcon(figure, size) : MakeIcon(figure, size)).convertToFormat(QImage::Format_ARGB32);
         if (!QDir().mkpath(QFileInfo(path).path()) || !icon.save(path, "PNG")) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(path));
+            std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(path));
             return 1;
         }
     }

@@ -91,6 +91,21 @@ TEST(Synth, TunesLoopWithoutAClick) {
     }
 }
 
+// A sound that sits off zero (an uneven square's offset) wastes headroom and
+// shifts the others mixed with it: every one averages to silence, within
+// what a short burst of noise or a few low periods leave.
+TEST(Synth, NoSoundSitsOffZero) {
+    const auto mean = [](const Samples& samples) {
+        double sum = 0;
+        for (const std::int16_t sample : samples) sum += sample;
+        return sum / static_cast<double>(samples.size()) / 32768;
+    };
+    for (const Cue cue : AllCues()) EXPECT_NEAR(mean(Render(SoundOf(cue))), 0, 0.02) << CueName(cue);
+    for (const Tune tune : {Tune::Outdoor, Tune::Castle}) {
+        EXPECT_NEAR(mean(RenderScore(ScoreOf(tune))), 0, 0.02) << TuneName(tune);
+    }
+}
+
 TEST(Synth, ScoresWithUnknownNotesOrUnevenTracksAreRefused) {
     const Score cases[] = {
         {.tracks = {{.notes = "C4 H4"}}},

@@ -292,22 +292,6 @@ TEST_F(SessionTest, KeysAndPadsHoldACodeTogether) {
     EXPECT_EQ(XSpeed(), 0) << "held since before the focus came back";
 }
 
-TEST_F(SessionTest, EscapeTakesTheOneOrder) {
-    EXPECT_EQ(session.Escape(false, true), EscapeAction::LeaveFullScreen);
-    EXPECT_EQ(session.Escape(true, true), EscapeAction::CloseMenu);
-    session.Command(MenuCommand::About);
-    EXPECT_EQ(session.Escape(true, true), EscapeAction::ClosedBox);
-    EXPECT_EQ(session.Box(), nullptr);
-    EXPECT_FALSE(session.Paused());
-    EXPECT_EQ(session.Escape(false, false), EscapeAction::TogglePause);
-    EXPECT_TRUE(session.Paused());
-    EXPECT_EQ(session.Escape(false, false), EscapeAction::TogglePause);
-    EXPECT_FALSE(session.Paused());
-    session.Command(MenuCommand::Exit);
-    EXPECT_EQ(session.Escape(false, false), EscapeAction::Nothing) << "an ended game is not paused";
-    EXPECT_FALSE(session.Paused());
-}
-
 // A pause holds the game until the player lets it go: nothing else the
 // session hears ends it.
 TEST_F(SessionTest, APauseStopsTicksAndInputUntilThePlayerResumes) {
@@ -579,26 +563,23 @@ TEST_F(SessionReplay, AReplayPlaysOutToTheEndOfTheProgram) {
     EXPECT_EQ(watched.Recording().find("dump"), std::string::npos) << "a program that ended has no dump";
 }
 
-TEST_F(SessionReplay, ExitOrEscapeStopsAReplayWhereItIsEvenOverItsBox) {
-    for (const bool escape : {false, true}) {
-        Session watched;
-        std::string error;
-        ASSERT_TRUE(watched.PlayReplay("keydown 39\ntick 3\ncall mnuAbout_Click\ntick 1000\n", 1, error));
-        EXPECT_GT(watched.Advance(0), 0);
-        watched.Command(MenuCommand::HowToPlay);
-        EXPECT_EQ(watched.Box(), nullptr) << "the Help menu is off";
-        watched.Advance(5 * kTick);
-        ASSERT_NE(watched.Box(), nullptr);
-        if (escape) {
-            EXPECT_EQ(watched.Escape(false, true), EscapeAction::EndedReplay);
-        } else {
-            watched.Command(MenuCommand::Exit);
-        }
-        EXPECT_TRUE(watched.ReplayOver());
-        EXPECT_EQ(watched.Box(), nullptr) << "the replay's box went with it";
-        EXPECT_FALSE(watched.Ended());
-        EXPECT_EQ(watched.Advance(10 * kSecond), 0);
+TEST_F(SessionReplay, AStoppedReplayStaysWhereItIsWithoutItsBox) {
+    Session watched;
+    std::string error;
+    ASSERT_TRUE(watched.PlayReplay("keydown 39\ntick 3\ncall mnuAbout_Click\ntick 1000\n", 1, error));
+    EXPECT_GT(watched.Advance(0), 0);
+    for (const MenuCommand command : {MenuCommand::HowToPlay, MenuCommand::Exit}) {
+        watched.Command(command);
+        EXPECT_EQ(watched.Box(), nullptr) << "the menus do not reach a replay's game";
+        EXPECT_FALSE(watched.game().Ended());
     }
+    watched.Advance(5 * kTick);
+    ASSERT_NE(watched.Box(), nullptr);
+    watched.EndReplay();
+    EXPECT_TRUE(watched.ReplayOver());
+    EXPECT_EQ(watched.Box(), nullptr) << "the replay's box went with it";
+    EXPECT_FALSE(watched.Ended());
+    EXPECT_EQ(watched.Advance(10 * kSecond), 0);
 }
 
 TEST_F(SessionReplay, AScriptThatCannotBeReadLeavesTheGameAsItWas) {

@@ -258,14 +258,18 @@ TEST(GameWindowTest, LevelFourNarrowsTheWindow) {
 }
 
 // The game reads 0 wherever the window stands, so that a window opened low
-// on the screen still shows the lifts, unless asked to follow the screen.
+// on the screen still shows the lifts, unless asked to follow the screen
+// (--window-top screen), which no change of settings undoes.
 TEST(GameWindowTest, WindowTopIsZeroOrTheFramesTopInTwips) {
     GameWindow form(GameWindow::Ticking::Off);
     ShowActive(form);
     form.move(30, 40);
     ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() == 40; }, 2000));
     EXPECT_EQ(form.WindowTop(), 0.0f);
-    form.SetWindowTopFollowsScreen(true);
+    form.FollowScreenTop();
+    EXPECT_EQ(form.WindowTop(), 600.0f);
+    form.findChild<QAction*>(QStringLiteral("mnuSound"))->trigger();
+    EXPECT_TRUE(form.soundMuted());
     EXPECT_EQ(form.WindowTop(), 600.0f);
 }
 

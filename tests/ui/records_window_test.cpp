@@ -2,6 +2,8 @@
 // lists and plays the records, and the ghost is painted see-through.
 #include <QAction>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +64,22 @@ TEST(WindowRecords, GameRecordsListsThemAndWatchPlaysTheRun) {
     ASSERT_TRUE(WaitFor([&] { return window.replayOver(); }));
     EXPECT_EQ(window.tickCount() - ticksBefore, 100u);
     EXPECT_EQ(window.findChild<RunPanel*>("runTimer")->shown().time, "0:01.56");
+}
+
+// A damaged file of the player's is a note beside the menus, its problems in
+// full on pointing at it, and no box.
+TEST(WindowRecords, ADamagedFileIsANoteBesideTheMenus) {
+    GameWindow window;
+    window.controller().NoteFileProblem(PlayerFile::Settings, "the settings s have faults");
+    window.UseSettings(Settings{});
+    ShowActive(window);
+    const auto* note = window.findChild<QLabel*>("fileNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Your settings file has faults: the defaults stand in");
+    EXPECT_EQ(note->toolTip(), "the settings s have faults");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(window.findChild<RunPanel*>("runTimer")->isVisible()) << "beside the timer";
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
 // The ghost is composed in level 1-4 when both games are there, and the

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Tops, RobustWindowTop, ::testing::Values(0, 2, -600, -2
 TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
     const int y = GetParam();
     GameWindow form(GameWindow::Ticking::Off);
-    form.SetWindowTopFollowsScreen(true);
+    form.FollowScreenTop();
     ShowActive(form);
     MoveTo(form, y);
     const float top = static_cast<float>(y) * 15;
@@ -259,7 +259,7 @@ TEST_P(RobustWindowTop, TheLiftsWrapAtTheWindowsRealTopInTwips) {
 // still come out right, not overflow.
 TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
     GameWindow form(GameWindow::Ticking::Off);
-    form.SetWindowTopFollowsScreen(true);
+    form.FollowScreenTop();
     ShowActive(form);
     for (const int y : {200'000'000, -200'000'000}) {
         MoveTo(form, y);
@@ -269,7 +269,7 @@ TEST(RobustWindowTop, AWindowFarOffScreenGivesItsTopWithoutOverflow) {
 
 TEST(RobustWindowTop, TheTimerReadsTheTopWhereverTheWindowWasMoved) {
     GameWindow form(GameWindow::Ticking::On);
-    form.SetWindowTopFollowsScreen(true);
+    form.FollowScreenTop();
     ShowActive(form);
     test::RecordingPlatform there;
     Game expected(there);

@@ -136,7 +136,7 @@ TEST(RecordedSession, ReplaysInTheSimulatorAsItWasPlayed) {
     {
         sim::Recorder recorder(files.script, files.expected, "test", std::time(nullptr));
         GameWindow window;
-        window.SetWindowTopFollowsScreen(true);
+        window.FollowScreenTop();
         window.RecordTo(&recorder);
         window.PlaceOnScreen();
         ShowActive(window);

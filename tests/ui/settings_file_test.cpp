@@ -3,11 +3,13 @@
 // documented result, one warning, and stays as it was. Root reads and
 // writes through any mode, so ctest runs these once more as nobody.
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -80,6 +82,47 @@ TEST_F(SettingsFileTest, ADamagedFileGivesTheDefaultsForWhatIsWrongAndStaysAsItW
                            "stand for those until you change a setting");
     EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line";
     EXPECT_EQ(Read(), damaged);
+}
+
+// Whatever stands in the file's place is refused at once, never read: a
+// FIFO would hold the game before its window for ever, a device would
+// never end.
+TEST_F(SettingsFileTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+    fs::create_directories(fs::path(path).parent_path());
+    const struct {
+        std::string name;
+        std::function<void()> make;
+        std::string why;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"folder", [&] { fs::create_directory(path); }, "it is a directory"},
+        {"device", [&] { fs::create_symlink("/dev/zero", path); }, "it is not a regular file"},
+        {"huge file", [&] { Write(std::string(1 << 20, '#')); }, "it is over 65536 bytes"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        fs::remove_all(path);
+        each.make();
+        std::string warning;
+        EXPECT_EQ(LoadSettings(path, warning), Settings{});
+        EXPECT_EQ(warning, "cannot read the settings " + path + ": " + each.why + "; using the defaults");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "left as it was";
+    }
+}
+
+// A name or value is the file's bytes, shown escaped: an escape sequence
+// copied raw into the warning would clear a terminal or retitle it.
+TEST_F(SettingsFileTest, TheFilesBytesAreEscapedInTheWarning) {
+    using namespace std::string_literals;
+    Write("\x1b]0;owned\x07\x1b[2J\0 = 1\nspeed = \x1b[31m\n"s);
+    std::string warning;
+    LoadSettings(path, warning);
+    EXPECT_EQ(warning, "the settings " + path +
+                           " have faults, line 1: unknown setting '\\x1B]0;owned\\x07\\x1B[2J\\x00' (and 1 more); "
+                           "the defaults stand for those until you change a setting");
+    std::string ignored;
+    ParseSettings("speed = \x1b[31m\n", ignored);
+    EXPECT_EQ(ignored, "line 1: '\\x1B[31m' is not a value of speed");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileGivesTheDefaultsAndStaysAsItWas) {

@@ -335,7 +335,7 @@ describe('the page', () => {
     await close(watching);
   });
 
-  it('plays the replay named by ?replay=, closing its boxes by itself; Escape stops it', async () => {
+  it('plays the replay named by ?replay=, closing its boxes by itself; Escape goes back to a game', async () => {
     const files = { '/replays/about.sim': 'keydown 39\ntick 32\ncall mnuAbout_Click\ntick 640\n' };
     const page = await open({ query: '?replay=/replays/about.sim', files });
     await page.waitForFunction(() => document.getElementById('box').open, { timeout: 5000 });
@@ -348,17 +348,16 @@ describe('the page', () => {
     assert.ok((await player(page)).x > before.x + 10, 'the script runs right, whatever the keyboard holds');
     assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), true, 'Help is off during a replay');
     await page.keyboard.press('Escape');
-    assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over');
-    const stopped = await ticks(page);
-    await sleep(200);
-    assert.equal(await ticks(page), stopped, 'stopped where it was');
-    await page.click('#newGame');
+    assert.equal(await page.$eval('#ended', (panel) => panel.hidden), true, 'no end panel: a game is on');
+    assert.equal(await page.$eval('#replaying', (button) => button.hidden), true);
     assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), false);
     await assertKeysPlay(page);
 
     await dropReplay(page, files['/replays/about.sim']);
     await page.click('#replaying');
-    assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over', 'the menu bar\'s button stops it');
+    assert.equal(await page.$eval('#replaying', (button) => button.hidden), true, 'the menu bar\'s button stops it');
+    assert.equal(await page.$eval('#mnuHTP', (item) => item.disabled), false);
+    await assertKeysPlay(page);
     await close(page);
   });
 
@@ -479,7 +478,7 @@ describe('the page around the game', () => {
     await close(page);
   });
 
-  it('lets Escape and Stop Replay end a replay that keeps opening boxes', async () => {
+  it('lets Escape and Stop Replay end a replay that keeps opening boxes, back in a game', async () => {
     const page = await open();
     const boxes = 'call mnuAbout_Click\ntick 64\n'.repeat(200);
     for (const stop of ['Escape', 'Stop Replay']) {
@@ -493,10 +492,9 @@ describe('the page around the game', () => {
       if (stop === 'Escape') await page.keyboard.press('Escape');
       else await page.click('#replaying');
       assert.equal(await page.$eval('#box', (box) => box.open), false, `${stop} closes the box`);
-      assert.equal(await page.$eval('#endedText', (p) => p.textContent), 'The replay is over', stop);
+      assert.equal(await page.$eval('#ended', (panel) => panel.hidden), true, `${stop} goes back to a game`);
       await sleep(1200);
       assert.equal(await page.$eval('#box', (box) => box.open), false, `no box after ${stop}`);
-      await page.click('#newGame');
     }
     await close(page);
   });
@@ -680,9 +678,13 @@ describe('loading, installing and playing offline', () => {
     assert.equal(read.name, 'Hopwick');
     assert.equal(read.display, 'standalone');
     assert.equal(read.orientation, 'landscape');
-    assert.deepEqual(read.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    assert.deepEqual(read.icons.map((icon) => `${icon.sizes} ${icon.purpose || 'any'}`),
+      ['192x192 any', '512x512 any', '512x512 maskable']);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state)), 'activated');
+    // A test's browser context is incognito, which alone stops an install.
+    const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito'), []);
 
     await own.close();
     await page.reload();

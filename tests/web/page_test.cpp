@@ -65,6 +65,7 @@ TEST_F(PageTest, KeysFingersAndPadsHoldACodeTogether) {
 }
 
 TEST_F(PageTest, AnOpenMenuOrAHiddenPageHoldsTheGame) {
+    page.controller().ChangeSetting("pause-on-focus-loss", "no");  // else hidden, it pauses
     page.Advance(0);
     page.SetTouch(kTouchRight);
     page.SetMenuOpen(true);
@@ -128,22 +129,27 @@ TEST_F(PageTest, SoundGivesEachCueOnceWithTheTuneAndTheHolds) {
 TEST_F(PageTest, SoundEndsWithTheJingleAndANewGameStartsItAgain) {
     const std::string script = ScenarioText("replay_win.sim");
     PageSound& sound = page.sound();
-    const int games = sound.games();
+    sound.TakeSilence();
     ASSERT_TRUE(page.PlayReplay(script));
+    EXPECT_TRUE(sound.TakeSilence()) << "the replay's game silences the last";
     std::uint32_t heard = 0;
     std::optional<audio::Tune> castle;
     for (double ms = 0; !page.game().Ended() && ms < 600'000; ms += kTickMs) {
         page.Advance(ms);
-        heard |= sound.TakeCues();
+        heard = sound.TakeCues();
         if (sound.tune() == audio::Tune::Castle) castle = sound.tune();
+        if (!page.game().Ended()) {
+            EXPECT_FALSE(sound.TakeSilence()) << ms;
+        }
     }
     ASSERT_TRUE(page.game().Ended());
-    EXPECT_TRUE(heard & CueBit(audio::Cue::GameWon));
-    EXPECT_FALSE(heard & CueBit(audio::Cue::GameOver));
+    EXPECT_EQ(heard, CueBit(audio::Cue::GameWon)) << "the jingle alone";
+    EXPECT_TRUE(sound.TakeSilence()) << "what played stops for it";
+    EXPECT_FALSE(sound.held()) << "it plays through the box that holds the game";
     EXPECT_TRUE(castle) << "the dark levels' tune";
     EXPECT_EQ(sound.tune(), std::nullopt) << "no music after the end";
     session().NewGame();
-    EXPECT_EQ(sound.games(), games + 2) << "the replay's game and this one";
+    EXPECT_TRUE(sound.TakeSilence());
     EXPECT_EQ(sound.tune(), audio::Tune::Outdoor);
 }
 

@@ -1,16 +1,19 @@
-// The loopback server (web/serve.js) on a small folder of its own: what it
-// refuses, that it lives through every request, and what it sends.
+// The loopback server (web/serve.js) on a small folder of its own, with
+// its compressed copies made as the build makes them (web/compress.js):
+// what it refuses, that it lives through every request, and what it sends.
 //   cd tests/web && node --test serve.test.js
 'use strict';
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { after, before, describe, it } = require('node:test');
-const { serve } = require('../../web/serve.js');
+const { compressSite } = require('../../web/compress.js');
+const { chooseEncoding, serve } = require('../../web/serve.js');
 
 const PAGE = '<!DOCTYPE html><title>page</title>' + '<p>Hopwick</p>'.repeat(100);
 const SCRIPT = 'console.log("a script that compresses");\n'.repeat(50);
@@ -48,12 +51,18 @@ before(async () => {
   fs.symlinkSync(path.join(outside, 'dir'), path.join(folder, 'away'));
   fs.writeFileSync(path.join(outside, 'dir', 'in.txt'), 'through a linked folder');
   fs.symlinkSync('index.html', path.join(folder, 'same.html'));
+  fs.mkdirSync(path.join(folder, 'replays'));
+  fs.writeFileSync(path.join(folder, 'replays', 'win.sim'), 'keydown 39\ntick 32\n');
+  // Random bytes: no compression makes them smaller.
+  fs.writeFileSync(path.join(folder, 'noise.txt'), crypto.randomBytes(4096));
+  await compressSite(folder, folder + '-compressed');
   server = await serve(folder);
 });
 
 after(async () => {
   if (server) await server.close();
   fs.rmSync(folder, { recursive: true, force: true });
+  fs.rmSync(folder + '-compressed', { recursive: true, force: true });
   fs.rmSync(outside, { recursive: true, force: true });
 });
 
@@ -66,8 +75,11 @@ describe('serve.js', () => {
       '/' + 'a'.repeat(5000) + '.html',
     ];
     for (const target of hostile) {
-      const { status } = await request(target);
-      assert.ok(status === 400 || status === 404 || (target === '//' && status === 200), `${target}: ${status}`);
+      const { status, headers, body } = await request(target);
+      if (target === '//' && status === 200) continue;
+      assert.ok(status === 400 || status === 404, `${target}: ${status}`);
+      assert.equal(body.toString(), status === 400 ? '400 Bad Request\n' : '404 Not Found\n', `${target}: a short body`);
+      assert.equal(headers['content-type'], 'text/plain; charset=utf-8');
       assert.equal((await request('/')).status, 200, `the server still serves after ${target}`);
     }
   });
@@ -77,11 +89,19 @@ describe('serve.js', () => {
     assert.equal((await request('/index.html?replay=/x.sim#top')).body.toString(), PAGE);
   });
 
+  it('serves a replay as text, as the page fetches it for ?replay=', async () => {
+    const { status, headers, body } = await request('/replays/win.sim');
+    assert.equal(status, 200);
+    assert.equal(headers['content-type'], 'text/plain; charset=utf-8');
+    assert.equal(body.toString(), 'keydown 39\ntick 32\n');
+  });
+
   it('answers other methods with 405 and the ones it allows', async () => {
     for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS']) {
-      const { status, headers } = await request('/index.html', { method });
+      const { status, headers, body } = await request('/index.html', { method });
       assert.equal(status, 405, method);
       assert.equal(headers.allow, 'GET, HEAD', method);
+      assert.equal(body.toString(), '405 Method Not Allowed\n', method);
     }
     const head = await request('/index.html', { method: 'HEAD' });
     assert.equal(head.status, 200);
@@ -89,13 +109,34 @@ describe('serve.js', () => {
     assert.equal(Number(head.headers['content-length']), PAGE.length);
   });
 
-  it('compresses text as the browser accepts, and never a picture', async () => {
+  it('follows the weights the client gives each encoding', () => {
+    const both = new Set(['br', 'gzip']);
+    const cases = [
+      ['gzip, deflate, br', 'br'],
+      ['br;q=0.1, gzip;q=1.0', 'gzip'],
+      ['gzip;q=0.5, br;q=0.5', 'br'],
+      ['br;q=0, gzip;q=0.5', 'gzip'],
+      ['gzip;q=abc', null],
+      ['gzip;q=1.5, br;q=-1', null],
+      ['br;q=0.0001, gzip;q=0.001', 'gzip'],
+      ['x-gzip', 'gzip'],
+      ['X-GZIP ; Q=0.3, br;q=0.2', 'gzip'],
+      ['*', 'br'],
+      ['*;q=0.5, br;q=0', 'gzip'],
+      ['identity', null],
+      ['', null],
+    ];
+    for (const [accept, expected] of cases) assert.equal(chooseEncoding(accept, both), expected, `"${accept}"`);
+    assert.equal(chooseEncoding('br, gzip', new Set(['gzip'])), 'gzip', 'only what there is a copy of');
+  });
+
+  it('sends the copies the build compressed, only where they are smaller, and never a picture', async () => {
     const cases = [
       ['/page.js', 'gzip, deflate, br', 'br', zlib.brotliDecompressSync],
       ['/page.js', 'gzip, deflate', 'gzip', zlib.gunzipSync],
-      ['/page.js', 'br;q=0, gzip;q=0.5', 'gzip', zlib.gunzipSync],
       ['/page.js', '', undefined, (body) => body],
       ['/page.js', 'identity', undefined, (body) => body],
+      ['/noise.txt', 'gzip, br', undefined, (body) => body],
       ['/pictures/a.gif', 'gzip, br', undefined, (body) => body],
     ];
     for (const [target, accept, encoding, decode] of cases) {
@@ -107,6 +148,16 @@ describe('serve.js', () => {
       assert.deepEqual(decode(body), plain);
       if (encoding) assert.ok(body.length < plain.length / 4, `${encoding}: ${body.length} of ${plain.length}`);
     }
+    assert.ok(!fs.existsSync(path.join(folder + '-compressed', 'noise.txt.br')), 'no copy that is not smaller');
+    assert.ok(!fs.existsSync(path.join(folder + '-compressed', 'pictures')));
+  });
+
+  it('compresses nothing while a request waits: a file without a copy goes out as it is', async () => {
+    const large = 'a text the build never compressed\n'.repeat(60000);
+    fs.writeFileSync(path.join(folder, 'late.txt'), large);
+    const { headers, body } = await request('/late.txt', { headers: { 'Accept-Encoding': 'br, gzip' } });
+    assert.equal(headers['content-encoding'], undefined);
+    assert.equal(body.toString(), large);
   });
 
   it('tags each representation and answers a revalidation with 304 until the file changes', async () => {
@@ -123,10 +174,16 @@ describe('serve.js', () => {
     const other = await request('/page.js', { headers: { 'If-None-Match': '"something else"' } });
     assert.equal(other.status, 200);
 
+    // A copy older than its file is stale: the file goes out plain until
+    // the next build compresses it again.
     fs.writeFileSync(path.join(folder, 'page.js'), SCRIPT + '// changed\n');
     const changed = await request('/page.js', { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag } });
     assert.equal(changed.status, 200);
     assert.notEqual(changed.headers.etag, first.headers.etag);
-    assert.equal(zlib.gunzipSync(changed.body).toString(), SCRIPT + '// changed\n');
+    assert.equal(changed.headers['content-encoding'], undefined);
+    assert.equal(changed.body.toString(), SCRIPT + '// changed\n');
+    await compressSite(folder, folder + '-compressed');
+    const rebuilt = await request('/page.js', { headers: { 'Accept-Encoding': 'gzip' } });
+    assert.equal(zlib.gunzipSync(rebuilt.body).toString(), SCRIPT + '// changed\n');
   });
 });

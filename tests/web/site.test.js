@@ -1,6 +1,7 @@
 // The site folder that the web build lays out (build/web/site), the zip
 // made of it for an upload, and the list of files its service worker keeps:
-// each holds exactly the page's files, nothing of the build tree.
+// each holds exactly the page's files, nothing of the build tree; and the
+// compressed copies the servers send, beside it.
 // Needs the web build (scripts/web --build).
 'use strict';
 
@@ -19,7 +20,8 @@ const pictures = fs.readFileSync(path.join(__dirname, '../../assets/Pictures.cma
 const SITE_FILES = [
   'index.html', 'page.js', 'page.css', 'hopwick.wasm', 'hopwick.webmanifest', 'sw.js',
   'fonts/LICENSE.txt', 'fonts/label-regular.woff2', 'fonts/label-bold.woff2',
-  'icons/hopwick-32.png', 'icons/hopwick-192.png', 'icons/hopwick-512.png',
+  'icons/hopwick-32.png', 'icons/hopwick-192.png', 'icons/hopwick-512.png', 'icons/hopwick-maskable-512.png',
+  'screenshots/level-1-1.png', 'screenshots/level-1-4.png',
   ...pictures,
 ].sort();
 
@@ -60,6 +62,41 @@ describe('the site', () => {
     const entries = unzip(path.join(build, 'hopwick-web.zip'));
     assert.deepEqual([...entries.keys()].sort(), SITE_FILES);
     for (const [name, contents] of entries) assert.ok(contents.equals(fs.readFileSync(path.join(site, name))), name);
+  });
+
+  it('has its text and module compressed beside it, each copy smaller than its file', () => {
+    const copies = path.join(build, 'site-compressed');
+    const decoders = { '.br': zlib.brotliDecompressSync, '.gz': zlib.gunzipSync };
+    const made = filesUnder(copies).sort();
+    for (const name of ['index.html', 'page.js', 'hopwick.js', 'hopwick.wasm']) {
+      assert.ok(made.includes(`${name}.br`) && made.includes(`${name}.gz`), name);
+    }
+    for (const copy of made) {
+      const name = copy.replace(/\.(br|gz)$/, '');
+      assert.ok(SITE_FILES.includes(name), `${copy} is of a file of the site`);
+      const plain = fs.readFileSync(path.join(site, name));
+      const packed = fs.readFileSync(path.join(copies, copy));
+      assert.ok(packed.length < plain.length, `${copy}: ${packed.length} of ${plain.length}`);
+      assert.ok(decoders[path.extname(copy)](packed).equals(plain), copy);
+    }
+  });
+
+  it('names in its manifest an id, icons (one maskable) and screenshots, each a file of it at its size', () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'hopwick.webmanifest'), 'utf8'));
+    assert.equal(manifest.id, 'io.github.hopwick.Hopwick');
+    assert.deepEqual(manifest.icons.filter((icon) => icon.purpose === 'maskable').map((icon) => icon.sizes), ['512x512']);
+    assert.ok(manifest.screenshots.length >= 1);
+    for (const image of [...manifest.icons, ...manifest.screenshots]) {
+      const png = fs.readFileSync(path.join(site, image.src));
+      assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, image.sizes, image.src);
+    }
+    // What an install prompt takes: 320 to 3840 pixels a side, neither more
+    // than 2.3 times the other.
+    for (const { src, sizes } of manifest.screenshots) {
+      const [width, height] = sizes.split('x').map(Number);
+      assert.ok(Math.min(width, height) >= 320 && Math.max(width, height) <= 3840, src);
+      assert.ok(Math.max(width, height) <= 2.3 * Math.min(width, height), src);
+    }
   });
 
   it('has a service worker that keeps every other file of it', () => {

@@ -6,6 +6,8 @@
 
 // The live region speaks at most this often.
 const STATUS_MS = 1000;
+// The module's interface this page is written for (web/Exports.cpp).
+const INTERFACE_VERSION = 2;
 
 const $ = (id) => document.getElementById(id);
 
@@ -39,6 +41,7 @@ function start() {
   loadModule()
     .then((module) => {
       performance.mark('hopwick-module');
+      module.api = readInterface(module);
       readOpLayout(module);
       return Promise.all([module, faces]);
     })
@@ -48,6 +51,16 @@ function start() {
       keepOffline();
     })
     .catch((error) => showNotice('Hopwick could not start: ' + error));
+}
+
+// The numbers the page shares with the module, by name, from the module
+// itself; a module of another build than the page's is refused.
+function readInterface(module) {
+  const api = JSON.parse(module.UTF8ToString(module._hw_interface()));
+  if (api.version !== INTERFACE_VERSION) {
+    throw new Error(`its module speaks interface ${api.version}, the page ${INTERFACE_VERSION}; reload the page`);
+  }
+  return api;
 }
 
 // The module that the page's head fetches and compiles, instantiated.
@@ -96,7 +109,7 @@ class GamePage {
     this.settings = new SettingsPanel(this);
     this.records = new PageRecords(this);
     this.replays = new ReplayFiles(this);
-    this.sound = new PageSound(module);
+    this.sound = new BrowserSound(module);
     pictures.onLoaded = () => { this.dirty = true; };
   }
 
@@ -165,23 +178,25 @@ class GamePage {
     });
     addEventListener('resize', () => { this.dirty = true; });
 
-    const command = (id, run) => $(id).addEventListener('click', () => {
-      this.menus.close();
-      this.canvas.focus({ preventScroll: true });
-      run();
-      this.afterGame();
-    });
-    command('mnuOpenReplay', () => $('replayFile').click());
-    command('mnuSaveReplay', () => this.replays.save());
-    command('mnuExit', () => this.module._hw_exit());
-    command('replaying', () => this.module._hw_end_replay());
-    command('mnuHTP', () => this.module._hw_how_to_play());
-    command('mnuAbout', () => this.module._hw_about());
-    command('mnuNewGame', () => this.boxes.newGame());
-    command('mnuPause', () => this.module._hw_toggle_pause());
-    command('mnuSound', () => this.settings.toggleSound());
-    command('mnuSettings', () => this.settings.open());
-    command('mnuRecords', () => this.records.open());
+    // The items that open the page's own dialogs; the rest are the
+    // controller's to carry out.
+    const own = {
+      mnuOpenReplay: () => $('replayFile').click(),
+      mnuSaveReplay: () => this.replays.save(),
+      mnuNewGame: () => this.boxes.newGame(),
+      mnuSound: () => this.settings.toggleSound(),
+      mnuSettings: () => this.settings.open(),
+      mnuRecords: () => this.records.open(),
+    };
+    for (const [id, item] of Object.entries(this.module.api.item)) {
+      $(id).addEventListener('click', () => {
+        this.menus.close();
+        this.canvas.focus({ preventScroll: true });
+        if (own[id]) own[id]();
+        else this.module._hw_choose(item);
+        this.afterGame();
+      });
+    }
     this.input.listen();
     this.boxes.listen();
     this.records.listen();
@@ -228,12 +243,33 @@ class GamePage {
     $('status').textContent = status;
   }
 
+  // Escape, in the controller's one order; the menus and fullscreen are
+  // the page's to close and leave.
+  escape() {
+    const step = this.module._hw_escape(this.menus.isOpen() ? 1 : 0, document.fullscreenElement ? 1 : 0);
+    if (step === this.module.api.step.closeMenu) this.menus.close();
+    else if (step === this.module.api.step.leaveFullScreen) document.exitFullscreen();
+    this.afterGame();
+  }
+
+  // Each menu item enabled and checked as the controller has it; Stop
+  // Replay is there only while it works.
+  showMenus() {
+    for (const [id, item] of Object.entries(this.module.api.item)) {
+      const state = this.module._hw_item(item);
+      const element = $(id);
+      element.disabled = (state & 1) === 0;
+      if (element.hasAttribute('aria-checked')) element.setAttribute('aria-checked', String((state & 2) !== 0));
+    }
+    $('replaying').hidden = $('replaying').disabled;
+  }
+
   // A pause shows over the last frame, outside the game's picture.
   showPause() {
-    const paused = this.module._hw_paused() === 1;
-    $('paused').hidden = !paused;
-    $('mnuPause').setAttribute('aria-checked', String(paused));
-    $('touchPause').textContent = paused ? 'Play' : 'Pause';
+    const hint = this.module.UTF8ToString(this.module._hw_pause_hint(this.touch.hidden ? 0 : 1));
+    $('paused').hidden = !hint;
+    if (hint) $('pausedHint').textContent = hint;
+    $('touchPause').textContent = hint ? 'Play' : 'Pause';
   }
 
   // The game time at the right of the menu bar, and for a few seconds a
@@ -248,7 +284,8 @@ class GamePage {
     splitText.textContent = split ? `${split} ` : '';
     if (difference) {
       const diff = document.createElement('span');
-      diff.className = { 1: 'ahead', 3: 'behind' }[lead] || '';
+      const leads = this.module.api.lead;
+      diff.className = { [leads.ahead]: 'ahead', [leads.behind]: 'behind' }[lead] || '';
       diff.textContent = difference;
       splitText.append(diff);
     }
@@ -263,7 +300,7 @@ class GamePage {
     this.updateTitle();
     this.showTimer();
     this.records.store();
-    this.replays.showState();
+    this.showMenus();
     this.showPause();
     if (this.boxes.update()) return;
     this.syncFocus();

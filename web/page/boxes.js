@@ -16,46 +16,41 @@ class PageBoxes {
       event.preventDefault();
       this.closeConfirm(false);
     });
-    // OK, Enter on it and Escape close the box; the game hears of it at
-    // once, so that the next key plays.
+    // OK and Enter on it close the box; the game hears of it at once, so
+    // that the next key plays. Escape is the controller's (PageInput).
     $('boxOk').addEventListener('click', () => this.closeBox());
-    this.box.addEventListener('cancel', (event) => {
-      event.preventDefault();
-      this.closeBox();
-    });
+    this.box.addEventListener('cancel', (event) => event.preventDefault());
     $('newGame').addEventListener('click', () => this.startNewGame());
   }
 
   // A box, a dialog of the page's own (settings, a question) or the end
   // panel has the keyboard.
-  haveKeyboard() { return this.box.open || $('settings').open || $('confirm').open || !this.ended.hidden; }
+  haveKeyboard() { return this.box.open || this.ownDialogOpen() || !this.ended.hidden; }
 
-  // Game > New Game: level 1-1 with three lives, after asking when a game
-  // is under way; the game is held while the question is open.
+  // The page's own dialogs, which Escape closes as a browser's dialog does.
+  ownDialogOpen() { return $('settings').open || $('confirm').open || $('records').open; }
+
+  // Game > New Game: level 1-1 with three lives at once, or the question
+  // first while a game is under way (the module holds the game meanwhile).
   newGame() {
-    if (this.module._hw_replaying() && !this.module._hw_replay_over()) return;
-    if (!this.module._hw_under_way()) {
-      this.startNewGame();
+    if (this.module._hw_new_game() === this.module.api.newGame.askFirst) {
+      $('confirm').showModal();
+      $('confirmNo').focus();
       return;
     }
-    this.module._hw_set_dialog_open(1);
-    $('confirm').showModal();
-    $('confirmNo').focus();
+    this.page.canvas.focus({ preventScroll: true });
+    this.page.afterGame();
   }
 
   closeConfirm(yes) {
     $('confirm').close();
-    this.module._hw_set_dialog_open(0);
-    if (yes) this.startNewGame();
-    else this.page.canvas.focus({ preventScroll: true });
+    this.module._hw_answer_new_game(yes ? 1 : 0);
+    this.page.canvas.focus({ preventScroll: true });
     this.page.afterGame();
   }
 
   startNewGame() {
-    this.module._hw_new_game();
-    this.ended.hidden = true;
-    this.page.canvas.focus({ preventScroll: true });
-    this.page.afterGame();
+    this.newGame();
   }
 
   // After the game ran: the session's box, or the end of the game or of
@@ -68,16 +63,19 @@ class PageBoxes {
     if (this.box.open && serial !== this.serial) this.closeDialog();
     this.serial = serial;
     if (this.box.open) return true;
-    const over = this.module._hw_replay_over();
+    const summary = this.module.UTF8ToString(this.module._hw_end_summary());
     if (title) {
       this.showBox(this.module.UTF8ToString(title), this.module.UTF8ToString(this.module._hw_box_text()));
-    } else if ((this.module._hw_ended() || over) && this.ended.hidden) {
+    } else if (summary && this.ended.hidden) {
       this.page.menus.close();
-      $('endedText').textContent = over ? 'The replay is over'
-        : this.module._hw_replaying() ? 'The game has ended' : this.page.records.endText();
-      this.ended.classList.toggle('over-frame', over === 1);
+      $('endedText').textContent = summary;
+      // A replay that is over leaves its last frame in view above the panel.
+      this.ended.classList.toggle('over-frame', this.module._hw_replay_over() === 1);
       this.ended.hidden = false;
       $('newGame').focus();
+    } else if (!summary && !this.ended.hidden) {
+      this.ended.hidden = true;
+      this.page.canvas.focus({ preventScroll: true });
     }
     return false;
   }

@@ -8,9 +8,6 @@ const KEY_NAMES = { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', Arrow
   AltRight: 'Alt' };
 const keyName = (event) => KEY_NAMES[event.code] || event.code.replace(/^(Key|Digit)(?=.$)/, '');
 
-// session/Session.h's EscapeAction::LeaveFullScreen.
-const ESCAPE_LEAVE_FULL_SCREEN = 3;
-
 // Keys, fingers and pads reach the game through here; a key may first be a
 // shortcut of the menus', and plays only while nothing over the game has
 // the keyboard.
@@ -36,13 +33,14 @@ class PageInput {
 
   // The player's keys play while the game has the keyboard; in a menu, a
   // box, a dialog, the end panel or on a menu title they do what they do
-  // there. Escape takes the session's one order, and stops a replay
-  // whatever it shows; Ctrl+N and M are the menu's.
+  // there. Escape takes the controller's one order over everything but the
+  // page's own dialogs; Ctrl+N and M are the menu's.
   key(event, down) {
-    if (event.key === 'Escape' && down && this.module._hw_replaying() && !this.page.menus.isOpen()) {
-      event.preventDefault();
-      this.module._hw_escape(0, 0);
-      this.page.afterGame();
+    if (event.key === 'Escape') {
+      if (down && !this.page.boxes.ownDialogOpen()) {
+        event.preventDefault();
+        this.page.escape();
+      }
       return;
     }
     const onMenuBar = event.target instanceof Element && event.target.closest('.menubar');
@@ -56,19 +54,14 @@ class PageInput {
     // A key let go in a menu still lets go of it in the game.
     if (elsewhere && down) return;
     this.page.passText(keyName(event));
-    if (!this.module._hw_key(down ? 1 : 0, event.repeat ? 1 : 0) || elsewhere) return;
+    const phases = this.module.api.keyPhase;
+    const phase = !down ? phases.up : event.repeat ? phases.repeat : phases.down;
+    if (!this.module._hw_key(phase) || elsewhere) return;
     event.preventDefault();
     this.page.afterGame();
   }
 
   shortcut(event) {
-    if (event.key === 'Escape') {
-      const menuOpen = this.page.menus.isOpen() ? 1 : 0;
-      if (this.module._hw_escape(menuOpen, document.fullscreenElement ? 1 : 0) === ESCAPE_LEAVE_FULL_SCREEN) {
-        document.exitFullscreen();
-      }
-      return true;
-    }
     if (event.code === 'KeyN' && event.ctrlKey && !event.altKey) {
       this.page.boxes.newGame();
       return true;
@@ -85,14 +78,14 @@ class PageInput {
   finger(event) {
     event.preventDefault();
     if (event.type === 'pointerdown' && event.target.closest('#touchPause')) {
-      this.module._hw_toggle_pause();
+      this.module._hw_choose(this.module.api.item.mnuPause);
       this.page.afterGame();
       return;
     }
     if (event.type === 'pointerdown' || (event.type === 'pointermove' && this.fingers.has(event.pointerId))) {
       const under = document.elementFromPoint(event.clientX, event.clientY);
       const button = under && under.closest('[data-touch]');
-      this.fingers.set(event.pointerId, button ? Number(button.dataset.touch) : 0);
+      this.fingers.set(event.pointerId, button ? this.module.api.touch[button.dataset.touch] : 0);
     } else if (event.type === 'pointerup' || event.type === 'pointercancel') {
       this.fingers.delete(event.pointerId);
     } else {
@@ -101,7 +94,7 @@ class PageInput {
     let held = 0;
     for (const bits of this.fingers.values()) held |= bits;
     for (const button of this.touch.querySelectorAll('[data-touch]')) {
-      button.classList.toggle('held', (held & Number(button.dataset.touch)) !== 0);
+      button.classList.toggle('held', (held & this.module.api.touch[button.dataset.touch]) !== 0);
     }
     this.module._hw_set_touch(held);
     this.page.dirty = true;

@@ -60,13 +60,6 @@ class PageRecords {
     for (const warning of warnings.split('\n').filter(Boolean)) console.warn(`Hopwick: ${warning}`);
   }
 
-  // The end panel's line: the time and the score, and which is a record.
-  endText() {
-    const [time, score, fastest, highest] = this.module.UTF8ToString(this.module._hw_game_result()).split('\t');
-    const record = (isRecord) => (isRecord === '1' ? ' (a new record)' : '');
-    return `The game has ended. Time ${time}${record(fastest)}, score ${score}${record(highest)}`;
-  }
-
   // Game > Records...: the list, with Watch and Save as... for each.
   open() {
     const rows = this.module.UTF8ToString(this.module._hw_records()).split('\n').filter(Boolean);

@@ -53,9 +53,7 @@ class ReplayFiles {
   fetchGhost(address) {
     this.fetchScript(address, (text) => {
       this.page.passText(text);
-      if (this.module._hw_race_ghost() && this.module._hw_tick_count() > 0 && !this.module._hw_replaying()) {
-        this.module._hw_new_game();
-      }
+      this.module._hw_race_ghost();
       this.page.afterGame();
     });
   }
@@ -96,14 +94,5 @@ class ReplayFiles {
     const text = this.module.UTF8ToString(this.module._hw_recording());
     const stamp = new Date().toISOString().replace(/\..*$/, '').replace(/[-:]/g, '').replace('T', '-');
     download(text, `hopwick-${stamp}.sim`);
-  }
-
-  // During a replay the keys do not steer and the Help menu is off.
-  showState() {
-    const replaying = this.module._hw_replaying() === 1;
-    $('replaying').hidden = !replaying || this.module._hw_replay_over() === 1;
-    $('mnuHTP').disabled = replaying;
-    $('mnuAbout').disabled = replaying;
-    $('mnuNewGame').disabled = replaying && this.module._hw_replay_over() === 0;
   }
 }

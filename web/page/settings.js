@@ -23,7 +23,7 @@ class SettingsPanel {
       const field = event.target;
       if (!field.name) return;
       const value = field.type === 'checkbox' ? (field.checked ? 'yes' : 'no') : field.value;
-      this.change(`${field.name} = ${value}`);
+      this.change(field.name, value);
     });
     this.dialog.addEventListener('keydown', (event) => this.key(event), true);
     this.dialog.addEventListener('cancel', (event) => {
@@ -103,17 +103,17 @@ class SettingsPanel {
     }
   }
 
-  change(line) {
-    this.page.passText(line);
-    const taken = !this.module._hw_change_setting();
-    $('keyRefusal').textContent = taken ? 'That button already does another action.' : '';
+  // One setting changed; a refusal is said in the controller's words.
+  change(name, value) {
+    this.page.passText(`${name}\n${value}`);
+    const refusal = this.module._hw_change_setting();
+    $('keyRefusal').textContent = refusal ? this.module.UTF8ToString(refusal) : '';
     this.changed();
   }
 
   toggleSound() {
-    const muted = this.values().mute !== 'yes';
-    this.change(`mute = ${muted ? 'yes' : 'no'}`);
-    this.page.sound.showNote(muted);
+    this.page.sound.showNote(this.module.UTF8ToString(this.module._hw_toggle_sound()));
+    this.changed();
   }
 
   changed() {
@@ -136,8 +136,6 @@ class SettingsPanel {
       button.textContent = button === this.listening ? 'Press a key...' : key;
       button.setAttribute('aria-label', `${ACTIONS[button.dataset.action]}, ${button.dataset.slot === '0' ? 'first' : 'second'} key: ${key}`);
     }
-    $('pausedHint').textContent = `Press ${keys[4][0]} or Escape to play on` + (this.page.touch.hidden ? '' : ', or tap Play');
-    $('mnuSound').setAttribute('aria-checked', String(values.mute !== 'yes'));
     this.page.sound.follow({ muted: values.mute === 'yes', effects: Number(values['effects-volume']) / 100,
       music: Number(values['music-volume']) / 100 });
     const touch = this.page.touch;

@@ -9,18 +9,16 @@
 const SOUND_RATE = 48000;
 const SOUND_NOTE_MS = 1500;
 
-class PageSound {
+class BrowserSound {
   constructor(module) {
     this.module = module;
-    this.endCues = module._hw_sound_end_cues();
-    this.games = module._hw_sound_games();
+    this.count = module.api.sound.count;
     this.context = null;
     this.buffers = [];  // by sound, each once made
     this.playing = new Set();  // the effects' sources
     this.music = null;
     this.tune = -1;
     this.held = false;
-    this.ending = false;
     this.levels = { muted: false, effects: 0.8, music: 0.6 };
     this.noteTimer = 0;
   }
@@ -30,7 +28,7 @@ class PageSound {
     const idle = window.requestIdleCallback || ((run) => setTimeout(run, 100));
     let index = 0;
     const next = () => {
-      if (index === this.module._hw_sound_count()) return;
+      if (index === this.count) return;
       this.sound(index++);
       idle(next);
     };
@@ -46,8 +44,7 @@ class PageSound {
 
   // All the sounds' buffers, the ones left made now.
   samples() {
-    const count = this.module._hw_sound_count();
-    for (let index = 0; index < count; ++index) this.sound(index);
+    for (let index = 0; index < this.count; ++index) this.sound(index);
     return this.buffers;
   }
 
@@ -103,34 +100,20 @@ class PageSound {
   update() {
     const module = this.module;
     const cues = module._hw_sound_cues();
-    const games = module._hw_sound_games();
+    const silence = module._hw_sound_silence() === 1;
     // Before the first input nothing can sound: what was cued is let go.
-    if (!this.context) {
-      this.games = games;
-      return;
-    }
-    if (games !== this.games) {
-      this.games = games;
-      this.ending = false;
-      this.silence();
-    }
-    // The end jingle alone: what else its step cued waits under the box
-    // on the desktop, for ever.
-    const ends = cues & this.endCues;
-    if (ends) {
-      this.ending = true;
-      this.silence();
-    }
-    const held = module._hw_sound_held() === 1 && !this.ending;
+    if (!this.context) return;
+    // A new game, or the game's end and its jingle alone.
+    if (silence) this.silence();
+    const held = module._hw_sound_held() === 1;
     if (held !== this.held) {
       this.held = held;
       if (held) this.context.suspend();
       else this.context.resume();
     }
     this.playTune(module._hw_sound_tune());
-    const heard = ends || cues;
-    for (let cue = 0; heard >>> cue !== 0; ++cue) {
-      if (heard & (1 << cue)) this.start(this.sound(cue), this.effectsGain, this.playing);
+    for (let cue = 0; cues >>> cue !== 0; ++cue) {
+      if (cues & (1 << cue)) this.start(this.sound(cue), this.effectsGain, this.playing);
     }
   }
 
@@ -174,9 +157,9 @@ class PageSound {
   }
 
   // "Sound off" or "Sound on" over the view for a moment.
-  showNote(muted) {
+  showNote(word) {
     const note = $('soundNote');
-    note.textContent = muted ? 'Sound off' : 'Sound on';
+    note.textContent = word;
     note.hidden = false;
     clearTimeout(this.noteTimer);
     this.noteTimer = setTimeout(() => { note.hidden = true; }, SOUND_NOTE_MS);

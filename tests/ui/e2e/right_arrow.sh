@@ -3,7 +3,9 @@
 # with real key events and checks on screenshots that the player ran right
 # and stopped when the key was let go. A lone Alt tap comes first: it must
 # not leave the menu bar holding the keyboard. The window must carry the
-# game's icon for task bars. With KEY, the settings make KEY run right
+# game's icon for task bars. The key is held long enough for the X
+# server's automatic repeat, which must never reach the game as a release:
+# the recording has one key-up. With KEY, the settings make KEY run right
 # instead, and KEY is held.
 #
 #   right_arrow.sh HOPWICK FIND_PLAYER WORK_DIR [KEY]
@@ -27,7 +29,7 @@ fail() {
     exit 1
 }
 
-"$game" &
+"$game" --record "$work/held.sim" --force &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
@@ -60,3 +62,11 @@ echo "player at x=$start, after holding $key for 1 s at x=$released, 0.5 s after
 [ $((released - start)) -ge 60 ] || fail "the player did not run right"
 [ $((later - released)) -le 2 ] && [ $((released - later)) -le 2 ] || fail "the player kept running after the key was let go"
 kill -0 "$pid" 2>/dev/null || fail "the game is no longer running"
+
+kill -TERM "$pid"
+wait "$pid" || true
+downs=$(grep -c '^keydown 39$' "$work/held.sim" || true)
+ups=$(grep -c '^keyup 39$' "$work/held.sim" || true)
+echo "held for 1 s: $downs key-downs, $ups key-ups"
+[ "$downs" -ge 5 ] || fail "the X server repeated the held key $downs times; the test needs its repeats"
+[ "$ups" -eq 1 ] || fail "$ups key-ups for one key held and let go once"
