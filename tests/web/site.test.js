@@ -68,7 +68,7 @@ describe('the site', () => {
     const copies = path.join(build, 'site-compressed');
     const decoders = { '.br': zlib.brotliDecompressSync, '.gz': zlib.gunzipSync };
     const made = filesUnder(copies).sort();
-    for (const name of ['index.html', 'page.js', 'hopwick.js', 'hopwick.wasm']) {
+    for (const name of ['index.html', 'page.js', 'hopwick.wasm']) {
       assert.ok(made.includes(`${name}.br`) && made.includes(`${name}.gz`), name);
     }
     for (const copy of made) {

@@ -1,8 +1,9 @@
-// The page around the game's WebAssembly module (hopwick.js): it turns the
-// module's drawing operations into canvas pixels, owns the menu bar, the
-// message boxes and the end panel, and hands keys, fingers, pads and the
-// animation frames' time to the module. What a frame shows and how the game
-// plays are decided in the module; nothing here knows the game.
+// The page around the game's WebAssembly module (whose loader heads
+// page.js): it turns the module's drawing operations into canvas pixels,
+// owns the menu bar, the message boxes and the end panel, and hands keys,
+// fingers, pads and the animation frames' time to the module. What a frame
+// shows and how the game plays are decided in the module; nothing here
+// knows the game.
 
 // The live region speaks at most this often.
 const STATUS_MS = 1000;
