@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -212,15 +213,23 @@ public:
     void Accept() {
         acceptor_.async_accept(asio::make_strand(io_),
                                [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
-                                   if (!error) std::make_shared<Connection>(std::move(socket), self->api_, self->options_)->Start();
                                    if (error == asio::error::operation_aborted) return;
-                                   self->Accept();
+                                   if (!error) {
+                                       std::make_shared<Connection>(std::move(socket), self->api_, self->options_)->Start();
+                                       self->Accept();
+                                       return;
+                                   }
+                                   // Out of descriptors, say: wait a little
+                                   // rather than spin on the error.
+                                   self->pause_.expires_after(std::chrono::milliseconds(50));
+                                   self->pause_.async_wait([self](beast::error_code) { self->Accept(); });
                                });
     }
 
 private:
     asio::io_context& io_;
     tcp::acceptor acceptor_;
+    asio::steady_timer pause_{io_};
     Api& api_;
     const HttpOptions& options_;
 };
