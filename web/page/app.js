@@ -124,6 +124,7 @@ class GamePage {
   run() {
     performance.mark('hopwick-ready');
     $('window').hidden = false;
+    this.records.load();
     this.listen();
     this.input.showTouchButtons(matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0);
     this.settings.load();
@@ -141,13 +142,7 @@ class GamePage {
       this.animationFrame();
     };
     requestAnimationFrame(frame);
-    // The records only once the first frame is shown: for a player who has
-    // some, the ghost and the split come a moment after.
-    setTimeout(() => {
-      this.records.load();
-      this.afterGame();
-      this.replays.fetchAsked();
-    });
+    this.replays.fetchAsked();
   }
 
   // Writes a text into the module's buffer for the next call that reads it.
