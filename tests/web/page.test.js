@@ -409,26 +409,47 @@ describe('the page', () => {
     await close(page);
   });
 
-  it('keeps a finished game as a record that survives a reload, and races a ghost from ?ghost=', async () => {
+  it('keeps only records whose runs verify, none for a game without points, and races a ghost from ?ghost=', async () => {
     const page = await open();
     // Three runs into the Wumpet end the game.
     await page.keyboard.down('ArrowRight');
     await page.waitForFunction(() => document.getElementById('box').open, { timeout: 40000 });
     await page.keyboard.up('ArrowRight');
     assert.equal((await boxRows(page)).title, 'Game Over');
-    assert.equal(await page.$eval('#runRecord', (label) => !label.hidden), true, 'New record, with the box open');
+    // No points: no record, not even the first game's.
+    assert.equal(await page.$eval('#runRecord', (label) => label.hidden), true, 'no New record');
     await page.keyboard.press('Enter');
-    assert.match(await page.$eval('#endedText', (p) => p.textContent), /score 0 \(a new record\)$/);
+    assert.match(await page.$eval('#endedText', (p) => p.textContent), /score 0$/);
 
+    // Records another tab kept, one of them forged: loaded after the first
+    // frame, each checked by playing its run; the forged one is set aside.
+    const bot = fs.readFileSync(path.join(__dirname, '../sim/scenarios/bot_win.sim'), 'utf8');
+    await page.evaluate((stored) => {
+      for (const [name, text] of Object.entries(stored)) localStorage.setItem(`hopwick.records/${name}`, text);
+    }, {
+      'records.index': 'hopwick records 1\n'
+        + 'fastest-win unassisted 9 1 1800000000 - won bot.sim\n'
+        + 'highest-score unassisted 1562 150 1800000000 332,690,1048,1562 won bot.sim\n'
+        + 'fastest-win assisted 1 99999 1800000000 1 won forged.sim\n',
+      'bot.sim': bot,
+      'forged.sim': 'call LoadLevel4\nset Boss.Visible false\ntick\n',
+    });
+    const notes = [];
+    page.on('console', (message) => notes.push(message.text()));
     await page.reload();
-    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 10);
     await page.click('#mnuGame');
     await page.click('#mnuRecords');
-    const rows = await page.$$eval('#recordsTable tbody tr', (lines) => lines.map((line) => line.cells[0].textContent));
-    assert.deepEqual(rows, ['Highest score']);
+    const rows = await page.$$eval('#recordsTable tbody tr',
+      (lines) => lines.map((line) => [line.cells[0].textContent, line.cells[1].textContent]));
+    assert.deepEqual(rows, [['Fastest win', '0:24.40'], ['Highest score', '0:24.40']]);
     const held = await ticks(page);
     await sleep(200);
     assert.equal(await ticks(page), held, 'the dialog holds the game');
+    assert.equal(notes.filter((note) => note.includes('forged.sim')).length, 1, 'one note for the record set aside');
+    page.problems.splice(0, page.problems.length, ...page.problems.filter((problem) => !problem.includes('forged.sim')));
+    assert.equal(await page.evaluate(() => localStorage.getItem('hopwick.records/forged.sim') !== null), true,
+      'left as it was');
     await page.click('#recordsClose');
     await close(page);
 
