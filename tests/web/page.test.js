@@ -443,6 +443,13 @@ describe('the page', () => {
     const rows = await page.$$eval('#recordsTable tbody tr',
       (lines) => lines.map((line) => [line.cells[0].textContent, line.cells[1].textContent]));
     assert.deepEqual(rows, [['Fastest win', '0:24.40'], ['Highest score', '0:24.40']]);
+    const watch = await page.evaluate(() => {
+      document.documentElement.classList.add('touch-screen');
+      const box = [...document.querySelectorAll('#recordsTable button')].find((b) => b.textContent === 'Watch').getBoundingClientRect();
+      document.documentElement.classList.remove('touch-screen');
+      return box.width >= 44 && box.height >= 44;
+    });
+    assert.ok(watch, 'Watch a finger high on a touch screen');
     const held = await ticks(page);
     await sleep(200);
     assert.equal(await ticks(page), held, 'the dialog holds the game');
@@ -605,6 +612,8 @@ describe('the page around the game', () => {
         assert.ok(button.left >= 0 && button.right <= width && button.bottom <= height, `on screen at ${size}`);
         assert.ok(button.bottom - button.top >= 44, `a finger high at ${size}`);
       }
+      const spilt = await page.$$eval('.touch button', (all) => all.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
+      assert.deepEqual(spilt, [], `labels inside their buttons at ${size}`);
       const pause = await page.$eval('#touchPause', (button) => button.getBoundingClientRect().height);
       const smallest = Math.min(...buttons.map((button) => button.bottom - button.top));
       assert.ok(pause >= 44 && pause <= smallest, `Pause ${pause} px, the play buttons ${smallest} px at ${size}`);
