@@ -15,10 +15,10 @@ namespace hopwick::board {
 namespace {
 
 // The schema, one migration a step, numbered as SQLite's (SqliteStore.cpp):
-// step N here makes the same tables as step N there, in PostgreSQL's words.
-// A recording is kept as bytes, as it came; dates are text in the same
-// form on both, so that a board moved from one to the other answers the
-// same bytes. Never edit a step that has shipped; add one.
+// step N here makes the same tables as step N there, in PostgreSQL's words,
+// and `best` besides. A recording is kept as bytes, as it came; dates are
+// text in the same form on both, so that a board moved from one to the
+// other answers the same bytes. Never edit a step that has shipped; add one.
 constexpr std::array<const char*, 1> kMigrations = {
     R"sql(
 CREATE TABLE players (
@@ -52,6 +52,8 @@ CREATE TABLE verifications (
   ordinal BIGINT NOT NULL,
   PRIMARY KEY (run_id, rules)
 );
+-- The current rules version is asked at every read of a board.
+CREATE INDEX verifications_rules ON verifications(rules);
 -- Many workers finish at once: the order of verifications comes from a
 -- sequence, not from the largest so far.
 CREATE SEQUENCE verification_order;
@@ -66,6 +68,23 @@ CREATE TABLE ranked (
   PRIMARY KEY (run_id, rules, level)
 );
 CREATE INDEX ranked_board ON ranked(rules, category, level, ticks, ordinal);
+CREATE INDEX ranked_player ON ranked(player_id);
+-- Each player's best run on each board (the fastest, the earlier
+-- verification first), kept as runs are verified, so that the top of a
+-- board of millions of runs is one short walk of best_board; removed runs
+-- and banned players are left out of it.
+CREATE TABLE best (
+  rules INTEGER NOT NULL,
+  category TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  player_id BIGINT NOT NULL,
+  run_id BIGINT NOT NULL,
+  ticks BIGINT NOT NULL,
+  ordinal BIGINT NOT NULL,
+  PRIMARY KEY (rules, category, level, player_id)
+);
+CREATE INDEX best_board ON best(rules, category, level, ticks, ordinal);
+CREATE INDEX best_run ON best(run_id);
 CREATE TABLE queue (
   run_id BIGINT PRIMARY KEY REFERENCES runs(id),
   priority INTEGER NOT NULL DEFAULT 0,
@@ -176,7 +195,12 @@ bool PostgresStore::Names(std::string_view address) {
 
 PostgresStore::PostgresStore(const std::string& address) : address_(address) {
     Connect();
-    Migrate();
+    try {
+        Migrate();
+    } catch (...) {
+        PQfinish(db_);
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() { PQfinish(db_); }
@@ -187,6 +211,8 @@ void PostgresStore::Connect() {
     if (PQstatus(db_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(db_);
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        PQfinish(db_);
+        db_ = nullptr;
         throw StoreUnavailable("cannot reach the database: " + message);
     }
     // Notices (a table that exists already, ...) are not the board's news.
@@ -373,32 +399,13 @@ int PostgresStore::CurrentRules() {
     return static_cast<int>(Query("SELECT COALESCE(MAX(rules), 0) FROM verifications").Int(0, 0));
 }
 
-namespace {
-
-// Each player's best run on one board: the fastest, the earlier
-// verification first among equals; removed runs and banned players left out.
-constexpr const char* kBestRuns = R"sql(
-WITH best AS (
-  SELECT k.run_id, k.player_id, k.ticks, k.ordinal,
-         ROW_NUMBER() OVER (PARTITION BY k.player_id ORDER BY k.ticks, k.ordinal) AS n
-  FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
-  WHERE k.rules = $1 AND k.category = $2 AND k.level = $3 AND r.removed_reason IS NULL AND p.banned = 0
-), board AS (
-  SELECT run_id, player_id, ticks, ordinal, ROW_NUMBER() OVER (ORDER BY ticks, ordinal) AS rank
-  FROM best WHERE n = 1
-)
-)sql";
-
-}  // namespace
-
 std::vector<BoardEntry> PostgresStore::Board(const BoardKey& key, int limit) {
     std::lock_guard lock(mutex_);
     const Result select =
-        Query(std::string(kBestRuns) +
-                  "SELECT b.rank, p.name, b.ticks, b.run_id, v.splits, v.score, v.verified_at, v.rules "
-                  "FROM board b JOIN players p ON p.id = b.player_id "
-                  "JOIN verifications v ON v.run_id = b.run_id AND v.rules = $1 "
-                  "ORDER BY b.rank LIMIT $4",
+        Query("SELECT ROW_NUMBER() OVER (ORDER BY b.ticks, b.ordinal), p.name, b.ticks, b.run_id, v.splits, v.score, "
+              "v.verified_at, v.rules FROM best b JOIN players p ON p.id = b.player_id "
+              "JOIN verifications v ON v.run_id = b.run_id AND v.rules = b.rules "
+              "WHERE b.rules = $1 AND b.category = $2 AND b.level = $3 ORDER BY b.ticks, b.ordinal LIMIT $4",
               {Number(key.rules), Text(key.category), Number(key.level), Number(limit)});
     std::vector<BoardEntry> entries;
     for (int row = 0; row < select.Rows(); ++row) {
@@ -412,18 +419,15 @@ std::vector<BoardEntry> PostgresStore::Board(const BoardKey& key, int limit) {
 std::vector<SumEntry> PostgresStore::SumOfBest(const std::string& category, int rules, int limit) {
     std::lock_guard lock(mutex_);
     const Result select = Query(R"sql(
-WITH best AS (
-  SELECT k.run_id, k.player_id, k.level, k.ticks, k.ordinal,
-         ROW_NUMBER() OVER (PARTITION BY k.player_id, k.level ORDER BY k.ticks, k.ordinal) AS n
-  FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
-  WHERE k.rules = $1 AND k.category = $2 AND k.level > 0 AND r.removed_reason IS NULL AND p.banned = 0
-), sums AS (
-  SELECT player_id, SUM(ticks) AS ticks, MAX(ordinal) AS ordinal FROM best WHERE n = 1
+WITH sums AS (
+  SELECT player_id, SUM(ticks) AS ticks, MAX(ordinal) AS ordinal FROM best
+  WHERE rules = $1 AND category = $2 AND level > 0
   GROUP BY player_id HAVING COUNT(*) = 4
   ORDER BY ticks, ordinal LIMIT $3
 )
 SELECT s.player_id, p.name, s.ticks, b.level, b.run_id FROM sums s JOIN players p ON p.id = s.player_id
-JOIN best b ON b.player_id = s.player_id AND b.n = 1 ORDER BY s.ticks, s.ordinal, b.level
+JOIN best b ON b.player_id = s.player_id AND b.rules = $1 AND b.category = $2 AND b.level > 0
+ORDER BY s.ticks, s.ordinal, b.level
 )sql",
                                 {Number(rules), Text(category), Number(limit)});
     std::vector<SumEntry> entries;
@@ -440,13 +444,25 @@ JOIN best b ON b.player_id = s.player_id AND b.n = 1 ORDER BY s.ticks, s.ordinal
 
 std::optional<int> PostgresStore::RankOf(RunId id, int rules) {
     std::lock_guard lock(mutex_);
-    const Result category =
-        Query("SELECT category FROM ranked WHERE run_id = $1 AND rules = $2 AND level = 0", {Number(id), Number(rules)});
-    if (category.Empty()) return std::nullopt;
-    const Result select = Query(std::string(kBestRuns) + "SELECT rank FROM board WHERE run_id = $4",
-                                {Number(rules), Text(category.Text(0, 0)), Number(0), Number(id)});
-    if (select.Empty()) return std::nullopt;
-    return static_cast<int>(select.Int(0, 0));
+    const Result mine =
+        Query("SELECT category, ticks, ordinal FROM best WHERE run_id = $1 AND rules = $2 AND level = 0", {Number(id), Number(rules)});
+    if (mine.Empty()) return std::nullopt;
+    const Result ahead = Query("SELECT COUNT(*) FROM best WHERE rules = $1 AND category = $2 AND level = 0 "
+                               "AND (ticks, ordinal) < ($3, $4)",
+                               {Number(rules), Text(mine.Text(0, 0)), Number(mine.Int(0, 1)), Number(mine.Int(0, 2))});
+    return static_cast<int>(ahead.Int(0, 0)) + 1;
+}
+
+// A player's best runs worked out again from all their places, after one of
+// their runs was removed or they were banned.
+void PostgresStore::RecomputeBest(std::int64_t playerId) {
+    Query("DELETE FROM best WHERE player_id = $1", {Number(playerId)});
+    Query("INSERT INTO best (rules, category, level, player_id, run_id, ticks, ordinal) "
+          "SELECT DISTINCT ON (k.rules, k.category, k.level) k.rules, k.category, k.level, k.player_id, k.run_id, "
+          "k.ticks, k.ordinal FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id "
+          "WHERE k.player_id = $1 AND r.removed_reason IS NULL AND p.banned = 0 "
+          "ORDER BY k.rules, k.category, k.level, k.ticks, k.ordinal",
+          {Number(playerId)});
 }
 
 void PostgresStore::RejectFailed(RunId id, int rules, const std::string& reason) {
@@ -517,20 +533,34 @@ void PostgresStore::InsertVerification(RunId id, std::int64_t playerId, const Ve
                Text(JoinSplits(kept.splits)), Text(kept.score), Text(kept.category), Text(kept.verifiedAt),
                Number(kept.ordinal)});
     if (inserted.Affected() == 0 || kept.status != "verified") return;
-    const auto place = [&](int level, std::int64_t ticks) {
-        Query("INSERT INTO ranked (run_id, rules, level, category, player_id, ticks, ordinal) "
-              "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-              {Number(id), Number(kept.rules), Number(level), Text(kept.category), Number(playerId), Number(ticks),
-               Number(kept.ordinal)});
-    };
-    place(0, kept.ticks);
+    // Its places, the whole game and each level it finished, in one
+    // statement each: the player's best here too, unless this run is
+    // hidden; two workers at once meet on a best row and the faster stays.
+    std::string levels = "{0";
+    std::string ticks = "{" + std::to_string(kept.ticks);
     std::int64_t start = 0;
     int level = 1;
     for (const std::int64_t split : kept.splits) {
         if (level > kLevels) break;
-        place(level++, split - start);
+        levels += "," + std::to_string(level++);
+        ticks += "," + std::to_string(split - start);
         start = split;
     }
+    levels += "}";
+    ticks += "}";
+    Query("INSERT INTO ranked (run_id, rules, level, category, player_id, ticks, ordinal) "
+          "SELECT $1, $2, l, $3, $4, t, $5 FROM unnest($6::integer[], $7::bigint[]) AS places(l, t)",
+          {Number(id), Number(kept.rules), Text(kept.category), Number(playerId), Number(kept.ordinal), Text(levels),
+           Text(ticks)});
+    Query("INSERT INTO best (rules, category, level, player_id, run_id, ticks, ordinal) "
+          "SELECT $2, $3, places.l, $4, $1, places.t, $5 FROM unnest($6::integer[], $7::bigint[]) AS places(l, t) "
+          "JOIN runs r ON r.id = $1 JOIN players p ON p.id = r.player_id "
+          "WHERE r.removed_reason IS NULL AND p.banned = 0 "
+          "ON CONFLICT (rules, category, level, player_id) DO UPDATE SET run_id = EXCLUDED.run_id, "
+          "ticks = EXCLUDED.ticks, ordinal = EXCLUDED.ordinal "
+          "WHERE (EXCLUDED.ticks, EXCLUDED.ordinal) < (best.ticks, best.ordinal)",
+          {Number(id), Number(kept.rules), Text(kept.category), Number(playerId), Number(kept.ordinal), Text(levels),
+           Text(ticks)});
 }
 
 void PostgresStore::Finish(const Claim& claim, const std::string& owner, const Verification& verification) {
@@ -580,12 +610,23 @@ int PostgresStore::QueueAll() {
 
 bool PostgresStore::Remove(RunId id, const std::string& reason) {
     std::lock_guard lock(mutex_);
-    return Query("UPDATE runs SET removed_reason = $1 WHERE id = $2", {Text(reason), Number(id)}).Affected() > 0;
+    Transaction transaction(*this);
+    const Result removed =
+        Query("UPDATE runs SET removed_reason = $1 WHERE id = $2 RETURNING player_id", {Text(reason), Number(id)});
+    if (removed.Empty()) return false;
+    RecomputeBest(removed.Int(0, 0));
+    transaction.Commit();
+    return true;
 }
 
 bool PostgresStore::Ban(std::string_view nameKey) {
     std::lock_guard lock(mutex_);
-    return Query("UPDATE players SET banned = 1 WHERE name_key = $1", {Text(nameKey)}).Affected() > 0;
+    Transaction transaction(*this);
+    const Result banned = Query("UPDATE players SET banned = 1 WHERE name_key = $1 RETURNING id", {Text(nameKey)});
+    if (banned.Empty()) return false;
+    RecomputeBest(banned.Int(0, 0));
+    transaction.Commit();
+    return true;
 }
 
 bool PostgresStore::Rename(std::string_view oldKey, const std::string& newName, const std::string& newKey) {

@@ -72,6 +72,7 @@ private:
     std::vector<RunRecord> RunsWhere(std::string_view condition, std::initializer_list<PgParam> params);
     void InsertVerification(RunId id, std::int64_t playerId, const Verification& verification);
     void RejectFailed(RunId id, int rules, const std::string& reason);
+    void RecomputeBest(std::int64_t playerId);
     SubmitAnswer TrySubmit(const Submission& submission);
 
     std::string address_;
