@@ -267,6 +267,14 @@ class GamePage {
     $('paused').hidden = !hint;
     if (hint) $('pausedHint').textContent = hint;
     $('touchPause').textContent = hint ? 'Play' : 'Pause';
+    this.sayState();
+  }
+
+  // A pause or the end of the game, for a screen reader, once each.
+  sayState() {
+    const paused = $('paused').hidden ? '' : `Paused. ${$('pausedHint').textContent}`;
+    const said = paused || ($('ended').hidden ? '' : $('endedText').textContent);
+    if ($('gameState').textContent !== said) $('gameState').textContent = said;
   }
 
   // The game time at the right of the menu bar, and for a few seconds a
@@ -336,6 +344,10 @@ class GamePage {
     this.canvas.style.width = `${canvasWidth / dpr}px`;
     this.canvas.style.height = `${canvasHeight / dpr}px`;
     this.rasteriser.setScale(scaleX, scaleY);
+    // The game in the middle of the room it has; an upright phone keeps it
+    // at the top, over the hint to turn.
+    const spare = $('turn').offsetHeight > 0 ? 0 : Math.floor((down - canvasHeight / dpr) / 2);
+    $('window').style.marginTop = `${Math.max(0, spare)}px`;
     this.dirty = true;
   }
 
