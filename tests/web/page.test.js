@@ -434,8 +434,6 @@ describe('the page', () => {
       'bot.sim': bot,
       'forged.sim': 'call LoadLevel4\nset Boss.Visible false\ntick\n',
     });
-    const notes = [];
-    page.on('console', (message) => notes.push(message.text()));
     await page.reload();
     await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 10);
     await page.click('#mnuGame');
@@ -453,8 +451,6 @@ describe('the page', () => {
     const held = await ticks(page);
     await sleep(200);
     assert.equal(await ticks(page), held, 'the dialog holds the game');
-    assert.equal(notes.filter((note) => note.includes('forged.sim')).length, 1, 'one note for the record set aside');
-    page.problems.splice(0, page.problems.length, ...page.problems.filter((problem) => !problem.includes('forged.sim')));
     assert.equal(await page.evaluate(() => localStorage.getItem('hopwick.records/forged.sim') !== null), true,
       'left as it was');
     await page.click('#recordsClose');
