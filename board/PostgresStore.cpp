@@ -195,7 +195,12 @@ bool PostgresStore::Names(std::string_view address) {
 
 PostgresStore::PostgresStore(const std::string& address) : address_(address) {
     Connect();
-    Migrate();
+    try {
+        Migrate();
+    } catch (...) {
+        PQfinish(db_);
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() { PQfinish(db_); }
@@ -206,6 +211,8 @@ void PostgresStore::Connect() {
     if (PQstatus(db_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(db_);
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        PQfinish(db_);
+        db_ = nullptr;
         throw StoreUnavailable("cannot reach the database: " + message);
     }
     // Notices (a table that exists already, ...) are not the board's news.
