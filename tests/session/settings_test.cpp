@@ -17,6 +17,7 @@ Settings Changed() {
     EXPECT_TRUE(s.BindKey(Action::Jump, 1, "W", refusal)) << refusal;
     EXPECT_TRUE(s.BindKey(Action::Left, 0, "A", refusal)) << refusal;
     s.ClearSecondKey(Action::Pause);
+    s.pad.jump = {PadControl::East};
     s.pad.fire = {PadControl::North};
     s.leftHanded = true;
     s.touchSize = TouchSize::Large;
@@ -28,6 +29,7 @@ Settings Changed() {
     s.liftsFollowWindow = true;
     s.startFullScreen = true;
     s.showTimer = false;
+    s.ghost = false;
     return s;
 }
 
@@ -106,12 +108,19 @@ TEST(Settings, AKeyIsRefusedWhenTakenReservedOrUnknown) {
     EXPECT_EQ(ActionCode(*settings.ActionFor("W")), 38) << "the game still hears its own code";
 }
 
+// Every one of the four things the session follows: the speed, the pause on
+// losing the keyboard, the pad's buttons and the ghost.
 TEST(Settings, TheSessionFollowsThem) {
     Session session;
     ApplySettings(Changed(), session);
     EXPECT_EQ(session.speed(), 50);
+    EXPECT_FALSE(session.GhostEnabled());
     session.SetFocus(true);
     session.Advance(0);
+    PadState east;
+    east.Set(PadControl::East, true);
+    session.SetPad(0, east);
+    EXPECT_EQ(session.game().YSpeed, -50) << "East jumps";
     session.SetFocus(false);
     EXPECT_FALSE(session.Paused()) << "pause on focus loss is off";
 }
