@@ -13,7 +13,7 @@
 #include "app/Interruptions.h"
 #include "app/RecordingWatch.h"
 #include "app/SessionFiles.h"
-#include "session/RecordFiles.h"
+#include "app/RecordFiles.h"
 #include "session/Recorder.h"
 #include "ui/GameWindow.h"
 #include "ui/SettingsFile.h"

@@ -7,16 +7,38 @@
 
 namespace hopwick {
 
+namespace detail {
+
+// Round to nearest, halves to even, as an addition: adding 1.5 * 2^52 leaves
+// a double whose last bit is worth 1, so the sum is rounded to a whole
+// number in the default mode, and its bits less the constant's are that
+// number. The result is the rounded value wherever that is within int32's
+// range; anything else (out of range, NaN, the infinities) comes out
+// outside it. The WebAssembly build's rounding (see RoundTo); plain C++, so
+// that the native tests check it.
+inline std::int64_t RoundByShift(double value) {
+    constexpr double kShift = 0x1.8p52;
+    constexpr std::uint64_t kShiftBits = 0x4338000000000000;
+    return static_cast<std::int64_t>(__builtin_bit_cast(std::uint64_t, value + kShift) - kShiftBits);
+}
+
+}  // namespace detail
+
 // Round to nearest, halves to even, saturating at the limits of T. Casting an
 // out-of-range float to an integer is undefined behaviour, so clamp first;
 // NaN has no nearest integer and becomes 0.
 template <typename T>
 inline T RoundTo(double value) {
-#if defined(__wasm_nontrapping_fptoint__)
-    // WebAssembly's saturating conversion clamps and turns NaN into 0 by
-    // itself: the tests below would only slow the overlap test down.
+#if defined(__wasm__)
+    // V8 makes rounding and converting seven instructions; the shift is an
+    // addition and a move, which takes the WebAssembly tick to within 1.5
+    // times the native one. The rest, rare, takes the saturating conversion.
     if constexpr (std::is_same_v<T, std::int32_t>) {
+        const std::int64_t rounded = detail::RoundByShift(value);
+        if (rounded == static_cast<std::int32_t>(rounded)) [[likely]] return static_cast<std::int32_t>(rounded);
+#if defined(__wasm_nontrapping_fptoint__)
         return __builtin_wasm_trunc_saturate_s_i32_f64(std::nearbyint(value));
+#endif
     }
 #endif
     constexpr double lo = std::numeric_limits<T>::min();

@@ -219,7 +219,12 @@ bool PostgresStore::Names(std::string_view address) {
 
 PostgresStore::PostgresStore(const std::string& address) : address_(address) {
     Connect();
-    Migrate();
+    try {
+        Migrate();
+    } catch (...) {
+        PQfinish(db_);
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() { PQfinish(db_); }
@@ -230,6 +235,8 @@ void PostgresStore::Connect() {
     if (PQstatus(db_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(db_);
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        PQfinish(db_);
+        db_ = nullptr;
         throw StoreUnavailable("cannot reach the database: " + message);
     }
     // Notices (a table that exists already, ...) are not the board's news.
@@ -551,30 +558,34 @@ void PostgresStore::InsertVerification(RunId id, std::int64_t playerId, const Ve
                Text(JoinSplits(kept.splits)), Text(kept.score), Text(kept.category), Text(kept.verifiedAt),
                Number(kept.ordinal)});
     if (inserted.Affected() == 0 || kept.status != "verified") return;
-    const auto place = [&](int level, std::int64_t ticks) {
-        Query("INSERT INTO ranked (run_id, rules, level, category, player_id, ticks, ordinal) "
-              "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-              {Number(id), Number(kept.rules), Number(level), Text(kept.category), Number(playerId), Number(ticks),
-               Number(kept.ordinal)});
-        // The player's best here, unless this run is hidden; two workers at
-        // once meet on the row and the faster run stays.
-        Query("INSERT INTO best (rules, category, level, player_id, run_id, ticks, ordinal) "
-              "SELECT $1, $2, $3, $4, $5, $6, $7 FROM runs r JOIN players p ON p.id = r.player_id "
-              "WHERE r.id = $5 AND r.removed_reason IS NULL AND p.banned = 0 "
-              "ON CONFLICT (rules, category, level, player_id) DO UPDATE SET run_id = EXCLUDED.run_id, "
-              "ticks = EXCLUDED.ticks, ordinal = EXCLUDED.ordinal "
-              "WHERE (EXCLUDED.ticks, EXCLUDED.ordinal) < (best.ticks, best.ordinal)",
-              {Number(kept.rules), Text(kept.category), Number(level), Number(playerId), Number(id), Number(ticks),
-               Number(kept.ordinal)});
-    };
-    place(0, kept.ticks);
+    // Its places, the whole game and each level it finished, in one
+    // statement each: the player's best here too, unless this run is
+    // hidden; two workers at once meet on a best row and the faster stays.
+    std::string levels = "{0";
+    std::string ticks = "{" + std::to_string(kept.ticks);
     std::int64_t start = 0;
     int level = 1;
     for (const std::int64_t split : kept.splits) {
         if (level > kLevels) break;
-        place(level++, split - start);
+        levels += "," + std::to_string(level++);
+        ticks += "," + std::to_string(split - start);
         start = split;
     }
+    levels += "}";
+    ticks += "}";
+    Query("INSERT INTO ranked (run_id, rules, level, category, player_id, ticks, ordinal) "
+          "SELECT $1, $2, l, $3, $4, t, $5 FROM unnest($6::integer[], $7::bigint[]) AS places(l, t)",
+          {Number(id), Number(kept.rules), Text(kept.category), Number(playerId), Number(kept.ordinal), Text(levels),
+           Text(ticks)});
+    Query("INSERT INTO best (rules, category, level, player_id, run_id, ticks, ordinal) "
+          "SELECT $2, $3, places.l, $4, $1, places.t, $5 FROM unnest($6::integer[], $7::bigint[]) AS places(l, t) "
+          "JOIN runs r ON r.id = $1 JOIN players p ON p.id = r.player_id "
+          "WHERE r.removed_reason IS NULL AND p.banned = 0 "
+          "ON CONFLICT (rules, category, level, player_id) DO UPDATE SET run_id = EXCLUDED.run_id, "
+          "ticks = EXCLUDED.ticks, ordinal = EXCLUDED.ordinal "
+          "WHERE (EXCLUDED.ticks, EXCLUDED.ordinal) < (best.ticks, best.ordinal)",
+          {Number(id), Number(kept.rules), Text(kept.category), Number(playerId), Number(kept.ordinal), Text(levels),
+           Text(ticks)});
 }
 
 void PostgresStore::Finish(const Claim& claim, const std::string& owner, const Verification& verification) {

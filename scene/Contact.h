@@ -13,8 +13,10 @@ enum class Side : std::uint8_t { Above, Below, Right, Left };
 
 // How `mover` touches `solid`: nothing when their rectangles do not overlap,
 // else the side of least penetration (ties: above, below, right, left).
-// Inline: the tick asks it some fifty times, nearly always of objects apart.
-inline std::optional<Side> Contact(const SceneObject& mover, const SceneObject& solid) {
+// Inline: the tick asks it some fifty times, nearly always of objects apart;
+// always, as the WebAssembly build otherwise leaves it a call, which V8
+// does not inline.
+[[gnu::always_inline]] inline std::optional<Side> Contact(const SceneObject& mover, const SceneObject& solid) {
     if (!Overlaps(mover, solid)) return std::nullopt;
 
     const auto depth = [](double a, double b, double c) { return ToInt16(a + b - c); };

@@ -10,8 +10,9 @@ namespace hopwick {
 namespace detail {
 
 // Along one axis: both spans are longer than zero once rounded, and they
-// share some length.
-inline bool SpansOverlap(float aStart, float aLength, float bStart, float bLength) {
+// share some length. Always inline, like Overlaps: in WebAssembly a call
+// each took a third of the tick.
+[[gnu::always_inline]] inline bool SpansOverlap(float aStart, float aLength, float bStart, float bLength) {
     const std::int32_t a0 = ToInt32(aStart);
     const std::int32_t a1 = ToInt32(static_cast<double>(aStart) + aLength);
     const std::int32_t b0 = ToInt32(bStart);
@@ -27,7 +28,7 @@ inline bool SpansOverlap(float aStart, float aLength, float bStart, float bLengt
 // axis at a time: the tick makes
 // some fifty of these, most between objects that are apart left to right,
 // so the top and bottom edges are seldom rounded at all.
-inline bool Overlaps(const SceneObject& a, const SceneObject& b) {
+[[gnu::always_inline]] inline bool Overlaps(const SceneObject& a, const SceneObject& b) {
     return detail::SpansOverlap(a.Left, a.Width, b.Left, b.Width) &&
            detail::SpansOverlap(a.Top, a.Height, b.Top, b.Height);
 }

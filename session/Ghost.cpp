@@ -16,7 +16,8 @@ bool Ghost::Race(const std::string& script, std::string& error) {
 void Ghost::Race(sim::Playback run) {
     run_ = std::move(run);
     chosen_ = true;
-    StartIfNotBegun();
+    game_.reset();
+    CatchUp();
 }
 
 void Ghost::Follow(const std::string& script) {
@@ -25,12 +26,16 @@ void Ghost::Follow(const std::string& script) {
     std::optional<sim::Playback> run = sim::Playback::Read(script, error);
     if (!run) return;
     run_ = std::move(run);
-    StartIfNotBegun();
+    CatchUp();
 }
 
-// A game not yet begun races the new run too.
-void Ghost::StartIfNotBegun() {
-    if (session_.tickCount() == 0) GameStarted(session_.game());
+// A game under way without a run to race (the records load once the window
+// shows) races the new run from the tick it has reached.
+void Ghost::CatchUp() {
+    if (ticks_ == 0) game_.reset();
+    if (game_ || session_.game().Ended()) return;
+    Begin();
+    for (std::uint64_t tick = 0; tick < ticks_ && game_; ++tick) Step();
 }
 
 void Ghost::Composed(const Game& game, Frame& frame) {
@@ -43,6 +48,11 @@ const Game* Ghost::Shown() const {
 }
 
 void Ghost::GameStarted(const Game& /*game*/) {
+    ticks_ = 0;
+    Begin();
+}
+
+void Ghost::Begin() {
     game_.reset();
     playing_.reset();
     if (!run_) return;
@@ -53,7 +63,9 @@ void Ghost::GameStarted(const Game& /*game*/) {
 }
 
 void Ghost::AfterInput(const sim::Input& input, const Game& /*game*/) {
-    if (std::holds_alternative<sim::Tick>(input) && game_ && !session_.Replaying()) Step();
+    if (!std::holds_alternative<sim::Tick>(input) || session_.Replaying()) return;
+    ++ticks_;
+    if (game_) Step();
 }
 
 // The run's inputs up to and including its next tick.

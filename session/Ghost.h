@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -42,11 +43,13 @@ public:
 private:
 
     void Step();
-    void StartIfNotBegun();
+    void Begin();
+    void CatchUp();
 
     const Session& session_;
     std::optional<sim::Playback> run_;
     bool chosen_ = false;
+    std::uint64_t ticks_ = 0;  // the player's game's, as far as it got
     // Boxes of the ghost's game go nowhere.
     sim::QuietPlatform platform_;
     std::optional<Game> game_;

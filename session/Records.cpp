@@ -1,5 +1,6 @@
 #include "session/Records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -80,7 +81,9 @@ const std::optional<RunRecord>& Records::Get(RecordKind kind, bool assisted) con
 bool Records::Beats(RecordKind kind, const RunRecord& run) const {
     const std::optional<RunRecord>& record = Get(kind, run.assisted);
     if (kind == RecordKind::FastestWin) return run.won && (!record || run.ticks < record->ticks);
-    return !record || HigherScore(run.score, record->score);
+    // No points, no record: not even the first game's.
+    const bool scored = run.score.find_first_not_of('0') != std::string::npos;
+    return scored && (!record || HigherScore(run.score, record->score));
 }
 
 void Records::Set(RecordKind kind, RunRecord run) {
@@ -90,6 +93,10 @@ void Records::Set(RecordKind kind, RunRecord run) {
 
 void Records::Clear(RecordKind kind, bool assisted) { slots_[Slot(kind, assisted)].reset(); }
 
+void Records::SetAside(std::string line) {
+    if (std::find(setAside_.begin(), setAside_.end(), line) == setAside_.end()) setAside_.push_back(std::move(line));
+}
+
 bool Records::Uses(std::string_view file) const {
     for (const std::optional<RunRecord>& record : slots_) {
         if (record && record->file == file) return true;
@@ -97,31 +104,38 @@ bool Records::Uses(std::string_view file) const {
     return false;
 }
 
+std::string IndexLineOf(RecordKind kind, const RunRecord& run) {
+    std::string splits;
+    for (const std::uint64_t split : run.splits) splits += (splits.empty() ? "" : ",") + std::to_string(split);
+    return std::string(kKindNames[static_cast<std::size_t>(kind)]) + (run.assisted ? " assisted " : " unassisted ") +
+           std::to_string(run.ticks) + ' ' + run.score + ' ' + std::to_string(run.date) + ' ' +
+           (splits.empty() ? "-" : splits) + (run.won ? " won " : " lost ") + run.file;
+}
+
 std::string Records::Index() const {
     std::string text = std::string(kHeader) + '\n';
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-        const std::optional<RunRecord>& run = slots_[slot];
-        if (!run) continue;
-        std::string splits;
-        for (const std::uint64_t split : run->splits) splits += (splits.empty() ? "" : ",") + std::to_string(split);
-        text += std::string(kKindNames[slot / 2]) + (run->assisted ? " assisted " : " unassisted ") +
-                std::to_string(run->ticks) + ' ' + run->score + ' ' + std::to_string(run->date) + ' ' +
-                (splits.empty() ? "-" : splits) + (run->won ? " won " : " lost ") + run->file + '\n';
+        if (slots_[slot]) text += IndexLineOf(static_cast<RecordKind>(slot / 2), *slots_[slot]) + '\n';
     }
+    for (const std::string& line : setAside_) text += line + '\n';
     return text;
 }
 
-std::optional<Records> Records::ReadIndex(std::string_view text) {
+std::optional<std::vector<IndexLine>> ReadIndex(std::string_view text) {
     std::string_view line;
     if (!TakeLine(text, line) || line != kHeader) return std::nullopt;
-    Records records;
+    std::vector<IndexLine> lines;
     while (TakeLine(text, line)) {
-        if (line.empty()) continue;
-        auto read = ReadLine(line);
-        if (!read) return std::nullopt;
-        records.Set(read->first, std::move(read->second));
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        while (line.ends_with('\r')) line.remove_suffix(1);
+        IndexLine read{std::string(line), std::nullopt, {}};
+        if (auto record = ReadLine(line)) {
+            read.kind = record->first;
+            read.run = std::move(record->second);
+        }
+        lines.push_back(std::move(read));
     }
-    return records;
+    return lines;
 }
 
 std::vector<ListedRecord> Listed(const Records& records) {

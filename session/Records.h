@@ -40,15 +40,33 @@ public:
     // Whether any record still keeps its recording in `file`.
     bool Uses(std::string_view file) const;
 
-    // The index: a header line, then one line a record.
+    // Index lines that name no record that counts, kept in the index as
+    // they were: nothing a player had is dropped.
+    void SetAside(std::string line);
+    const std::vector<std::string>& setAside() const { return setAside_; }
+
+    // The index: a header line, then one line a record, then the lines set
+    // aside.
     std::string Index() const;
-    // Nothing when the text is not such an index.
-    static std::optional<Records> ReadIndex(std::string_view text);
 
 private:
     static std::size_t Slot(RecordKind kind, bool assisted);
     std::array<std::optional<RunRecord>, 4> slots_;
+    std::vector<std::string> setAside_;
 };
+
+// One line of an index as written: the record it names, or none when the
+// line is damaged.
+struct IndexLine {
+    std::string text;
+    std::optional<RecordKind> kind;
+    RunRecord run;
+};
+// The record lines of an index; nothing when the text is no index at all
+// (not its header: an empty file, another file).
+std::optional<std::vector<IndexLine>> ReadIndex(std::string_view text);
+// The line that keeps a record in the index.
+std::string IndexLineOf(RecordKind kind, const RunRecord& run);
 
 // The records as Game > Records lists them: the fastest win, the highest
 // score, then the same for assisted runs, those there are.

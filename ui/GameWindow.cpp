@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -113,6 +114,7 @@ void GameWindow::showEvent(QShowEvent* event) {
     FitView(false);
     setFocus(Qt::ActiveWindowFocusReason);
     SyncHeld();
+    if (recordStore_ != nullptr) QTimer::singleShot(0, this, &GameWindow::LoadRecords);
 }
 
 // After every call of the session: the window shows what it left (the

@@ -52,9 +52,9 @@ public:
     Session& session() { return controller_.session(); }
     const RunTimer& runTimer() const { return controller_.timer(); }
 
-    // Personal records are kept in `store` (the desktop's files) from now
-    // on; until then only while the program runs. Problems reading it are
-    // shown in a box, once.
+    // Personal records are kept in `store` (the desktop's files) from when
+    // the window shows; until then only while the program runs. Problems
+    // reading it are shown in a box, once.
     void KeepRecordsIn(RecordStore& store);
     RecordKeeper& records() { return controller_.records(); }
     // The ghost of the fastest win, or of a script chosen to race.
@@ -175,9 +175,11 @@ private:
     void SyncHeld();
     void SyncWindow();
     float ScreenTop() const;
+    void LoadRecords();
 
     Controller controller_;
     std::vector<std::pair<QAction*, MenuItem>> items_;
+    RecordStore* recordStore_ = nullptr;  // loaded once the window shows
     RunPanel* runPanel_ = nullptr;
     ScenePainter painter_;
     Surface* surface_ = nullptr;

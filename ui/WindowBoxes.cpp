@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QMessageBox>
 
+#include <utility>
+
 #include "ui/BarNote.h"
 #include "ui/GameWindow.h"
 #include "ui/RecordsDialog.h"
@@ -107,8 +109,17 @@ void GameWindow::OpenSettings() {
     AfterSession();
 }
 
+// Loading plays every record's run to check it: once the window shows, so
+// that it opens at once.
 void GameWindow::KeepRecordsIn(RecordStore& store) {
-    controller_.KeepRecordsIn(store);
+    recordStore_ = &store;
+    if (isVisible()) LoadRecords();
+}
+
+void GameWindow::LoadRecords() {
+    RecordStore* store = std::exchange(recordStore_, nullptr);
+    if (store == nullptr || closed_) return;
+    controller_.KeepRecordsIn(*store);
     AfterSession();
 }
 

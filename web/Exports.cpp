@@ -236,7 +236,16 @@ EMSCRIPTEN_KEEPALIVE void hw_store_put() {
     if (end == std::string::npos) return;
     ThePage().store().Put(item.substr(0, end), item.substr(end + 1));
 }
+// Before the items are put in again, under the records' lock.
+EMSCRIPTEN_KEEPALIVE void hw_store_clear() { ThePage().store().Clear(); }
+// Loads the records, their runs verified: under the records' lock, after
+// the first frame.
 EMSCRIPTEN_KEEPALIVE void hw_records_load() { ThePage().LoadRecords(); }
+// 1 when a new record waits for hw_records_save under the records' lock.
+EMSCRIPTEN_KEEPALIVE int hw_records_pending() { return ThePage().records().SavePending() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void hw_records_save() { ThePage().records().Save(); }
+// The browser's storage refused a change of that save.
+EMSCRIPTEN_KEEPALIVE void hw_records_unsaved() { ThePage().records().SaveFailed("the browser's storage refused it"); }
 // The next change for the browser's storage, "+NAME\nTEXT" or "-NAME";
 // null when none is left.
 EMSCRIPTEN_KEEPALIVE const char* hw_store_change() {

@@ -1,6 +1,7 @@
 # Finishes the site folder once its other files are built (cmake -P):
 #   -DSITE=folder -DFILES="a;b;..." (its files, but these two)
 #   -DPAGE=index.html -DWORKER=sw.js (their sources)
+#   -DHOPWICK_LABEL_FONT_FAMILY=family (the labels' face, for the page's head)
 # The page learns the module's size for its progress bar; the worker learns
 # the files to keep and a version made of their contents. Anything else in
 # the folder is a leftover of an earlier build, and goes.

@@ -323,11 +323,12 @@ TEST_F(ControllerTest, ThePauseHintNamesThePlayersOwnKey) {
 TEST_F(ControllerTest, TheEndSummaryTellsTheGameTheReplayAndNewRecords) {
     EXPECT_EQ(controller.EndSummary(), "");
     Play(63);
+    controller.session().game().scene.scoreLabel.Caption = "100";  // a game without points is no record
     test::LoseOnTheNextTick(controller.session().game());
     Play(1);
     EXPECT_EQ(controller.EndSummary(), "") << "not over the game's last box";
     controller.Escape(false, false);
-    EXPECT_EQ(controller.EndSummary(), "The game has ended. Time 0:01.00, score 0 (a new record)");
+    EXPECT_EQ(controller.EndSummary(), "The game has ended. Time 0:01.00, score 100 (a new record)");
     ASSERT_EQ(controller.NewGame(), NewGameAnswer::Started);
     Play(64);
     controller.Choose(MenuItem::Exit);
@@ -354,13 +355,14 @@ TEST_F(ControllerTest, AScriptThatCannotBeReadIsToldInABoxAndTheGamePlaysOn) {
 TEST_F(ControllerTest, RecordRowsListTheRecordsAsGameRecordsShowsThem) {
     EXPECT_TRUE(controller.RecordRows().empty());
     Play(63);
+    controller.session().game().scene.scoreLabel.Caption = "100";
     test::LoseOnTheNextTick(controller.session().game());
     Play(1);
     const std::vector<RecordRow> rows = controller.RecordRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "Highest score");
     EXPECT_EQ(rows[0].time, "0:01.00");
-    EXPECT_EQ(rows[0].score, "0");
+    EXPECT_EQ(rows[0].score, "100");
     EXPECT_EQ(rows[0].end, "lost");
     EXPECT_EQ(rows[0].splits, "");
 }
@@ -373,6 +375,10 @@ public:
     std::optional<std::string> ReadRun(const std::string&, std::string&) override { return std::nullopt; }
     bool WriteRun(const std::string&, const std::string&, std::string&) override { return true; }
     void RemoveRun(const std::string&) override {}
+    std::optional<std::string> SetIndexAside(std::string&) override { return "records.index.damaged"; }
+    std::vector<std::string> RunNames() override { return {}; }
+    bool Lock(std::string&) override { return true; }
+    void Unlock() override {}
 };
 
 // A damaged file found at start is a note that waits beside the menus, never

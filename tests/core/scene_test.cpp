@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -246,6 +247,32 @@ TEST(ConvertTest, Int32RoundsHalvesToEvenAndSaturates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.in);
         EXPECT_EQ(ToInt32(c.in), c.out);
+    }
+}
+
+// The WebAssembly build's rounding: the native one wherever that is inside
+// int32's range, and outside it for the rest, which then takes the
+// saturating conversion.
+TEST(ConvertTest, RoundingByShiftMatchesTheNativeRoundingInsideInt32) {
+    const auto inside = [](std::int64_t value) { return value >= kInt32Min && value <= kInt32Max; };
+    const double edges[] = {2.5, 3.5, -2.5, -3.5, 0.5, -0.5, 1.5, 2.4999, 2.5001, -0.0, 1e-300,
+                            2147483646.5, 2147483647.0, 2147483647.4, -2147483648.0, -2147483648.5};
+    for (const double value : edges) {
+        SCOPED_TRACE(testing::Message() << "value " << value);
+        EXPECT_EQ(detail::RoundByShift(value), ToInt32(value));
+    }
+    const double outside[] = {2147483647.5, -2147483649.5, 1e10, -1e10, 4503599627370495.5, -4503599627370495.5,
+                              6755399441055744.0, -6755399441055744.0, 1e300, -1e300, kInf, -kInf, kNaN, -kNaN};
+    for (const double value : outside) {
+        SCOPED_TRACE(testing::Message() << "value " << value);
+        EXPECT_FALSE(inside(detail::RoundByShift(value)));
+    }
+    // Edges as the tick makes them: a float plus a float, in double.
+    std::mt19937 random(36);
+    std::uniform_real_distribution<float> place(-40000.0f, 40000.0f);
+    for (int i = 0; i < 100000; ++i) {
+        const double value = static_cast<double>(place(random)) + std::round(place(random)) / 2;
+        ASSERT_EQ(detail::RoundByShift(value), ToInt32(value)) << "value " << value;
     }
 }
 

@@ -1,7 +1,10 @@
 // Personal records: the model, the keeper at a game's end, and the files.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "script/Verify.h"
 #include "session/Playback.h"
-#include "session/RecordFiles.h"
+#include "app/RecordFiles.h"
 #include "session/RecordKeeper.h"
 #include "support/Scenarios.h"
 
@@ -33,6 +37,30 @@ RunRecord MakeRun(std::uint64_t ticks, std::string score, bool won, bool assiste
     if (won) run.splits = {ticks / 4, ticks / 2, ticks * 3 / 4, ticks};
     return run;
 }
+
+// A game as it ends and is offered: the run the game timed and its
+// recording. A checked-in run, or a few keys.
+struct Ended {
+    RunRecord run;
+    std::string script;
+};
+Ended Played(const std::string& script) {
+    const sim::Verdict verdict = sim::Verify(script);
+    EXPECT_TRUE(verdict.run) << verdict.error;
+    Ended ended{{}, script};
+    if (!verdict.run) return ended;
+    ended.run.ticks = verdict.run->ticks;
+    ended.run.score = verdict.run->score;
+    ended.run.splits = verdict.run->splits;
+    ended.run.won = verdict.run->outcome == sim::RunOutcome::Won;
+    ended.run.assisted = verdict.run->claims.assisted;
+    ended.run.date = 1'800'000'000 + static_cast<std::int64_t>(ended.run.ticks);
+    return ended;
+}
+Ended BotWin() { return Played(ScenarioText("bot_win.sim")); }        // won in 1562 ticks, 150 points
+Ended ReplayWin() { return Played(ScenarioText("replay_win.sim")); }  // won in 2368 ticks, 7025 points
+Ended ReplayLose() { return Played(ScenarioText("replay_lose.sim")); }  // lost, 325 points
+Ended NoPointLoss() { return Played("keydown 39\ntick 660\n"); }       // lost at once, 0 points
 
 // A store in memory that logs what it is asked to do, in order.
 class MemoryStore final : public RecordStore {
@@ -56,6 +84,20 @@ public:
         log.push_back("remove " + name);
         runs.erase(name);
     }
+    std::optional<std::string> SetIndexAside(std::string& /*problem*/) override {
+        runs["records.index.damaged"] = *index;
+        index.reset();
+        return "records.index.damaged";
+    }
+    std::vector<std::string> RunNames() override {
+        std::vector<std::string> names;
+        for (const auto& [name, text] : runs) {
+            if (name.ends_with(".sim")) names.push_back(name);
+        }
+        return names;
+    }
+    bool Lock(std::string& /*problem*/) override { return true; }
+    void Unlock() override {}
 
     std::optional<std::string> index;
     std::map<std::string, std::string> runs;
@@ -94,6 +136,7 @@ TEST(Records, TheFastestWinCountsAndTheHighestScoreIsListedAssistedApart) {
     Records records;
     EXPECT_TRUE(records.Beats(RecordKind::FastestWin, MakeRun(900, "10", true)));
     EXPECT_FALSE(records.Beats(RecordKind::FastestWin, MakeRun(900, "10", false))) << "only a win is timed";
+    EXPECT_FALSE(records.Beats(RecordKind::HighestScore, MakeRun(900, "0", false))) << "no points, no record";
     records.Set(RecordKind::FastestWin, MakeRun(900, "10", true));
     records.Set(RecordKind::HighestScore, MakeRun(900, "950", false));
     struct Case {
@@ -107,36 +150,53 @@ TEST(Records, TheFastestWinCountsAndTheHighestScoreIsListedAssistedApart) {
                           Case{RecordKind::FastestWin, MakeRun(2000, "0", true, true), true},
                           Case{RecordKind::HighestScore, MakeRun(1, "1000", false), true},
                           Case{RecordKind::HighestScore, MakeRun(1, "949", true), false},
-                          Case{RecordKind::HighestScore, MakeRun(1, "950", true), false}}) {
+                          Case{RecordKind::HighestScore, MakeRun(1, "950", true), false},
+                          Case{RecordKind::HighestScore, MakeRun(1, "0", true, true), false}}) {
         EXPECT_EQ(records.Beats(c.kind, c.run), c.beats) << c.run.ticks << ' ' << c.run.score;
     }
 
     RunRecord assisted = MakeRun(3000, "5", true, true);
     assisted.file = "a.sim";
     records.Set(RecordKind::FastestWin, assisted);
+    records.SetAside("fastest-win unassisted 1 999999 1 - won forged.sim");
     EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->ticks, 900u);
-    const std::optional<Records> read = Records::ReadIndex(records.Index());
+    const std::optional<std::vector<IndexLine>> read = ReadIndex(records.Index());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->Index(), records.Index());
-    EXPECT_EQ(read->Get(RecordKind::FastestWin, true), assisted);
+    ASSERT_EQ(read->size(), 4u);
+    EXPECT_EQ(read->at(1).kind, RecordKind::FastestWin);
+    EXPECT_EQ(read->at(1).run, assisted);
+    EXPECT_EQ(read->at(3).text, "fastest-win unassisted 1 999999 1 - won forged.sim") << "kept as it was";
 }
 
-TEST(Records, ADamagedIndexIsNotRead) {
-    const std::string good = "hopwick records 1\nfastest-win unassisted 900 10 1800000900 225,450,675,900 won a.sim\n";
-    ASSERT_TRUE(Records::ReadIndex(good));
-    for (const std::string& bad :
-         {std::string("\x7f" "ELF"), std::string("hopwick records 2\n"), good.substr(0, good.size() - 8),
-          good + "highest-score unassisted 9 x 1 - lost b.sim\n",
-          std::string("hopwick records 1\nfastest-win unassisted 900 10 1 - lost a.sim\n"),
-          std::string("hopwick records 1\nfastest-win unassisted 900 10 1 - won ../../etc/passwd.sim\n")}) {
-        EXPECT_FALSE(Records::ReadIndex(bad)) << bad;
+// No index at all is nothing to read; a damaged line is damaged alone.
+TEST(Records, AnIndexIsReadLineByLine) {
+    const std::string good = "fastest-win unassisted 900 10 1800000900 225,450,675,900 won a.sim";
+    for (const std::string& none : {std::string(), std::string("\x7f" "ELF"), std::string("hopwick records 2\n"),
+                                    std::string("hopwick rec")}) {
+        EXPECT_FALSE(ReadIndex(none)) << none;
     }
-    // Any blanks part the words, and a record has exactly its eight.
-    EXPECT_TRUE(Records::ReadIndex("hopwick records 1\n\nfastest-win\tunassisted  900 10 1 - won a.sim\r\n"));
-    EXPECT_FALSE(Records::ReadIndex("hopwick records 1\nfastest-win unassisted 900 10 1 - won a.sim b.sim\n"));
+    const std::vector<std::string> bad = {
+        good.substr(0, good.size() - 8),
+        "highest-score unassisted 9 x 1 - lost b.sim",
+        "fastest-win unassisted 900 10 1 - lost a.sim",
+        "fastest-win unassisted 900 10 1 - won ../../etc/passwd.sim",
+        "fastest-win unassisted 900 10 1 - won a.sim b.sim",
+    };
+    std::string index = "hopwick records 1\n\n" + good + "\r\n";
+    for (const std::string& line : bad) index += line + '\n';
+    const std::optional<std::vector<IndexLine>> read = ReadIndex(index);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1 + bad.size());
+    EXPECT_EQ(read->at(0).kind, RecordKind::FastestWin);
+    EXPECT_EQ(read->at(0).text, good);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_FALSE(read->at(i + 1).kind) << bad[i];
+        EXPECT_EQ(read->at(i + 1).text, bad[i]);
+    }
 }
 
-// A lost game sets the highest score and no fastest win, in the tick it ends.
+// A lost game sets the highest score and no fastest win, in the tick it
+// ends; its recording is a run that verifies.
 TEST(RecordKeeper, AFinishedGameSetsItsRecordsAtOnceAndAReplayNever) {
     MemoryStore store;
     Player player(store);
@@ -152,6 +212,9 @@ TEST(RecordKeeper, AFinishedGameSetsItsRecordsAtOnceAndAReplayNever) {
     ASSERT_EQ(store.log.size(), 2u);
     EXPECT_EQ(store.log[1], "index");
     EXPECT_EQ(store.runs.begin()->second, player.session.Recording());
+    const sim::Verdict verdict = sim::Verify(store.runs.begin()->second);
+    ASSERT_TRUE(verdict.run) << verdict.error;
+    EXPECT_EQ(verdict.run->ticks, score->ticks);
 
     // The same game watched changes nothing.
     Player watcher(store);
@@ -166,53 +229,131 @@ TEST(RecordKeeper, AFinishedGameSetsItsRecordsAtOnceAndAReplayNever) {
     EXPECT_FALSE(watcher.timer.View().newRecord);
 }
 
+// A first game lost with no points is no record, in the window and the page.
+TEST(RecordKeeper, AGameWithoutPointsIsNoRecord) {
+    MemoryStore store;
+    Player player(store);
+    player.Play(NoPointLoss().script);
+    ASSERT_EQ(player.timer.clock().outcome(), sim::RunOutcome::Lost);
+    EXPECT_FALSE(player.timer.View().newRecord);
+    EXPECT_FALSE(player.keeper.setHighestScore());
+    EXPECT_TRUE(player.keeper.records().Get(RecordKind::HighestScore, false) == std::nullopt);
+    EXPECT_TRUE(store.log.empty());
+}
+
 TEST(RecordKeeper, OnlyAFasterWinReplacesTheRecordAndItsFileGoesLast) {
     MemoryStore store;
     Player player(store);
-    player.keeper.Offer(MakeRun(1000, "50", true), "tick 1000\n");
+    const Ended slow = ReplayWin();
+    const Ended fast = BotWin();
+    player.keeper.Offer(slow.run, slow.script);
     const std::string first = player.keeper.records().Get(RecordKind::FastestWin, false)->file;
     store.log.clear();
-    player.keeper.Offer(MakeRun(1001, "10", true), "tick 1001\n");
+    RunRecord slower = slow.run;
+    ++slower.ticks;
+    slower.score = "10";
+    player.keeper.Offer(slower, slow.script);
     EXPECT_EQ(player.keeper.records().Get(RecordKind::FastestWin, false)->file, first);
     EXPECT_TRUE(store.log.empty());
 
-    player.keeper.Offer(MakeRun(999, "10", true), "tick 999\n");
+    player.keeper.Offer(fast.run, fast.script);
     const std::string second = player.keeper.records().Get(RecordKind::FastestWin, false)->file;
     EXPECT_EQ(store.log, (std::vector<std::string>{"write " + second, "index", "remove " + first}));
-    EXPECT_EQ(store.runs[second], "tick 999\n");
-    EXPECT_EQ(*player.keeper.Recording(*player.keeper.records().Get(RecordKind::FastestWin, false)), "tick 999\n");
+    EXPECT_EQ(store.runs[second], fast.script);
+    EXPECT_EQ(*player.keeper.Recording(*player.keeper.records().Get(RecordKind::FastestWin, false)), fast.script);
     // The first run is still the highest score: its file stays.
     EXPECT_EQ(store.runs.count(first), 0u);
-    EXPECT_EQ(player.keeper.records().Get(RecordKind::HighestScore, false)->score, "50");
+    EXPECT_EQ(player.keeper.records().Get(RecordKind::HighestScore, false)->score, "7025");
     EXPECT_TRUE(store.runs.contains(player.keeper.records().Get(RecordKind::HighestScore, false)->file));
 
     // The next game is compared with the new record's splits.
     Player next(store);
+    EXPECT_TRUE(next.keeper.TakeWarnings().empty());
     ASSERT_TRUE(next.keeper.records().Get(RecordKind::FastestWin, false));
-    EXPECT_EQ(next.keeper.records().Get(RecordKind::FastestWin, false)->splits, MakeRun(999, "", true).splits);
+    EXPECT_EQ(next.keeper.records().Get(RecordKind::FastestWin, false)->splits, fast.run.splits);
 }
 
-// The window and the page load the records after their first game has
-// begun, before its first tick: that game races the fastest win already.
+// What the index says of a record is taken from its run; a run that is no
+// such game is set aside with one note, never shown, and kept in the index
+// as it was; every other record stays.
+TEST(RecordKeeper, ARecordIsWhatItsRunProves) {
+    MemoryStore store;
+    const std::string bot = ScenarioText("bot_win.sim");
+    store.runs["bot.sim"] = bot;
+    store.runs["slowed.sim"] = "# assisted\n" + ScenarioText("replay_win.sim");
+    store.runs["forged.sim"] = "call LoadLevel4\nset Boss.Visible false\ntick\n";
+    store.runs["lost.sim"] = ScenarioText("replay_lose.sim");
+    store.runs["garbage.sim"] = std::string("\x00\xff garbage\n", 11);
+    const std::vector<std::string> setAside = {
+        "fastest-win unassisted 1 99999 1 1 won forged.sim",
+        "fastest-win assisted 100 5 1 1 won lost.sim",
+        "highest-score assisted 1 9999 1 - lost garbage.sim",
+        "highest-score unassisted 1 9999 1 - lost missing.sim",
+        "a line no game wrote",
+    };
+    store.index = "hopwick records 1\n"
+                  "fastest-win unassisted 7 1 1800000000 1,2,3,7 won bot.sim\n"
+                  "highest-score unassisted 1 1 1800000000 - won slowed.sim\n";
+    for (const std::string& line : setAside) store.index.value() += line + '\n';
+
+    Player player(store);
+    const Records& records = player.keeper.records();
+    ASSERT_TRUE(records.Get(RecordKind::FastestWin, false));
+    EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->ticks, 1562u) << "the run's time, not the index's";
+    EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->splits,
+              (std::vector<std::uint64_t>{332, 690, 1048, 1562}));
+    EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->score, "150");
+    // The run says it was slowed: an assisted record, whatever the index says.
+    EXPECT_FALSE(records.Get(RecordKind::HighestScore, false));
+    ASSERT_TRUE(records.Get(RecordKind::HighestScore, true));
+    EXPECT_EQ(records.Get(RecordKind::HighestScore, true)->score, "7025");
+    EXPECT_FALSE(records.Get(RecordKind::FastestWin, true)) << "a lost game is no win";
+    EXPECT_EQ(records.setAside(), setAside);
+    const std::vector<std::string> warnings = player.keeper.TakeWarnings();
+    EXPECT_EQ(warnings.size(), setAside.size()) << ::testing::PrintToString(warnings);
+    ASSERT_TRUE(player.keeper.Recording(*records.Get(RecordKind::FastestWin, false)));
+    EXPECT_EQ(*player.keeper.Recording(*records.Get(RecordKind::FastestWin, false)), bot);
+
+    // The next record keeps them all in the index: nothing the player had
+    // is dropped, and the notes are not said again.
+    const Ended lost = ReplayLose();
+    player.keeper.Offer(lost.run, lost.script);
+    EXPECT_TRUE(player.keeper.setHighestScore());
+    for (const std::string& line : setAside) EXPECT_NE(store.index->find(line + '\n'), std::string::npos) << line;
+    EXPECT_NE(store.index->find(" bot.sim\n"), std::string::npos);
+    EXPECT_NE(store.index->find(" slowed.sim\n"), std::string::npos);
+    EXPECT_TRUE(player.keeper.TakeWarnings().empty());
+    for (const char* file : {"bot.sim", "slowed.sim", "forged.sim", "lost.sim", "garbage.sim"}) {
+        EXPECT_TRUE(store.runs.contains(file)) << file;
+    }
+}
+
 TEST(RecordKeeper, TheFastestWinIsTheGhostFromTheFirstGameOn) {
     MemoryStore store;
     {
         Player first(store);
-        first.keeper.Offer(MakeRun(2000, "1", true), "keydown 39\ntick 2000\n");
+        const Ended bot = BotWin();
+        first.keeper.Offer(bot.run, bot.script);
     }
-    Session session;
-    RunTimer timer;
-    RecordKeeper keeper(session, timer);
-    Ghost ghost(session);
-    session.AddFeature(timer);
-    session.AddFeature(keeper);
-    session.AddFeature(ghost);
-    keeper.FeedGhost(ghost);
-    keeper.Load(store);
-    session.SetHeld(Hold::Hidden, false);
-    for (std::int64_t ns = 0; session.tickCount() < 20; ns += kTick) session.Advance(ns);
-    ASSERT_NE(ghost.Shown(), nullptr);
-    EXPECT_GT(ghost.Shown()->scene.Tovik.Left, session.game().scene.Tovik.Left + 500);
+    // Loaded before the first tick, or once the window shows, some ticks on.
+    for (const std::uint64_t loadedAt : {0, 10}) {
+        Session session;
+        RunTimer timer;
+        RecordKeeper keeper(session, timer);
+        Ghost ghost(session);
+        session.AddFeature(timer);
+        session.AddFeature(keeper);
+        session.AddFeature(ghost);
+        keeper.FeedGhost(ghost);
+        session.SetHeld(Hold::Hidden, false);
+        session.SetFocus(true);
+        std::int64_t ns = 0;
+        for (; session.tickCount() < loadedAt; ns += kTick) session.Advance(ns);
+        keeper.Load(store);
+        for (; session.tickCount() < 30; ns += kTick) session.Advance(ns);
+        ASSERT_NE(ghost.Shown(), nullptr) << loadedAt;
+        EXPECT_GT(ghost.Shown()->scene.Tovik.Left, session.game().scene.Tovik.Left + 500) << loadedAt;
+    }
 }
 
 class RecordFilesTest : public ::testing::Test {
@@ -235,61 +376,136 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     std::filesystem::path folder;
 };
 
 TEST_F(RecordFilesTest, RecordsSurviveTheProgramAndTheFolderHoldsNothingElse) {
+    const Ended slow = ReplayWin();
+    const Ended fast = BotWin();
+    std::string firstIndex;
     {
-        RecordFiles files(folder / "hopwick");
+        RecordFiles files(folder);
         Player player(files);
-        player.keeper.Offer(MakeRun(1000, "50", true), "tick 1000\n");
-        player.keeper.Offer(MakeRun(900, "60", true), "tick 900\n");
+        player.keeper.Offer(slow.run, slow.script);
+        firstIndex = ReadFile("records.index");
+        player.keeper.Offer(fast.run, fast.script);
         EXPECT_TRUE(player.keeper.TakeWarnings().empty());
     }
-    RecordFiles files(folder / "hopwick");
+    RecordFiles files(folder);
     Player player(files);
     EXPECT_TRUE(player.keeper.TakeWarnings().empty());
     const std::optional<RunRecord>& best = player.keeper.records().Get(RecordKind::FastestWin, false);
     ASSERT_TRUE(best);
-    EXPECT_EQ(best->ticks, 900u);
-    EXPECT_EQ(*player.keeper.Recording(*best), "tick 900\n");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "hopwick")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"fastest-win-1800000900-900.sim", "highest-score-1800000900-900.sim",
-                                               "records.index"}));
+    EXPECT_EQ(best->ticks, 1562u);
+    EXPECT_EQ(*player.keeper.Recording(*best), fast.script);
+    // The index it replaced is the backup.
+    EXPECT_EQ(ReadFile("records.index.backup"), firstIndex);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fastest-win-1800001562-1562.sim", "highest-score-1800002368-2368.sim",
+                                                 "records.index", "records.index.backup"}));
 }
 
-TEST_F(RecordFilesTest, DamagedFilesAreLeftAsTheyAreAndSaidOnce) {
+// Two games at once: each reads the index again under the folder's lock
+// and merges, so neither loses the other's record nor leaves a file alone.
+TEST_F(RecordFilesTest, TwoGamesAtOnceKeepEachOthersRecords) {
+    RecordFiles firstFiles(folder);
+    RecordFiles secondFiles(folder);
+    Player first(firstFiles);
+    Player second(secondFiles);
+    const Ended fast = BotWin();
+    const Ended slow = ReplayWin();
+    first.keeper.Offer(fast.run, fast.script);
+    second.keeper.Offer(slow.run, slow.script);
+    EXPECT_TRUE(second.keeper.setHighestScore()) << "7025 beats 150";
+    EXPECT_FALSE(second.keeper.setFastestWin()) << "the other game's win is faster";
+    EXPECT_EQ(second.keeper.records().Get(RecordKind::FastestWin, false)->ticks, 1562u);
+    EXPECT_TRUE(first.keeper.TakeWarnings().empty());
+    EXPECT_TRUE(second.keeper.TakeWarnings().empty());
+
     RecordFiles files(folder);
-    // A damaged index: skipped, said once, and never written over.
-    WriteFile("records.index", "hopwick records 1\ngarbage\n");
+    Player next(files);
+    EXPECT_TRUE(next.keeper.TakeWarnings().empty());
+    EXPECT_EQ(next.keeper.records().Get(RecordKind::FastestWin, false)->ticks, 1562u);
+    EXPECT_EQ(next.keeper.records().Get(RecordKind::HighestScore, false)->score, "7025");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fastest-win-1800001562-1562.sim", "highest-score-1800002368-2368.sim",
+                                                 "records.index", "records.index.backup"}));
+
+    // The lock is the folder's own, held while a game writes.
+    std::string problem;
+    ASSERT_TRUE(files.Lock(problem)) << problem;
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    files.Unlock();
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
+// An index a power cut left empty, or any other that is no index, is kept
+// as it is beside a new one made from the runs that verify.
+TEST_F(RecordFilesTest, AnUnusableIndexIsKeptAndMadeAgainFromTheRuns) {
+    const Ended fast = BotWin();
+    const Ended lost = ReplayLose();
     {
+        RecordFiles files(folder);
         Player player(files);
-        player.keeper.Offer(MakeRun(1000, "50", true), "tick 1000\n");
-        player.keeper.Offer(MakeRun(900, "50", true), "tick 900\n");
-        EXPECT_EQ(player.keeper.TakeWarnings().size(), 1u);
-        EXPECT_TRUE(player.keeper.records().Get(RecordKind::FastestWin, false)) << "kept while the program runs";
-        EXPECT_EQ(ReadFile("records.index"), "hopwick records 1\ngarbage\n");
+        player.keeper.Offer(fast.run, fast.script);
+        player.keeper.Offer(lost.run, lost.script);
     }
-    // A damaged run: its record is skipped, the file stays, the rest is read.
-    std::filesystem::remove(folder / "records.index");
+    WriteFile("fastest-win-1-1.sim", "call LoadLevel4\nset Boss.Visible false\ntick\n");
+    for (const std::string& damaged : {std::string(), std::string("hopwick rec")}) {
+        WriteFile("records.index", damaged);
+        std::filesystem::remove(folder / "records.index.damaged");
+        RecordFiles files(folder);
+        Player player(files);
+        const std::vector<std::string> warnings = player.keeper.TakeWarnings();
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find("records.index.damaged"), std::string::npos) << warnings[0];
+        EXPECT_EQ(ReadFile("records.index.damaged"), damaged);
+        const Records& records = player.keeper.records();
+        ASSERT_TRUE(records.Get(RecordKind::FastestWin, false));
+        EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->file, "fastest-win-1800001562-1562.sim");
+        EXPECT_EQ(records.Get(RecordKind::FastestWin, false)->date, 1800001562);
+        EXPECT_EQ(records.Get(RecordKind::HighestScore, false)->score, "325");
+    }
+    // Kept again from then on, and announced.
+    RecordFiles files(folder);
+    Player next(files);
+    EXPECT_TRUE(next.keeper.TakeWarnings().empty());
+    EXPECT_EQ(next.keeper.records().Get(RecordKind::HighestScore, false)->score, "325");
+    next.Play(ScenarioText("replay_win.sim"));
+    EXPECT_TRUE(next.timer.View().newRecord);
+    EXPECT_EQ(next.keeper.records().Get(RecordKind::HighestScore, false)->score, "7025");
+}
+
+// A run file is read only up to a run's largest size: a huge one costs
+// nothing and is set aside alone.
+TEST_F(RecordFilesTest, ARunFileTooLargeIsSetAsideUnread) {
+    const Ended lost = ReplayLose();
     {
+        RecordFiles files(folder);
         Player player(files);
-        player.keeper.Offer(MakeRun(1000, "50", true), "tick 1000\n");
+        player.keeper.Offer(lost.run, lost.script);
     }
-    const std::string run = "fastest-win-1800001000-1000.sim";
-    WriteFile(run, "tick 10\njump\n");
+    WriteFile("records.index", ReadFile("records.index") +
+                                   "fastest-win unassisted 1562 150 1800000000 - won huge.sim\n");
+    WriteFile("huge.sim", ScenarioText("bot_win.sim"));
+    std::filesystem::resize_file(folder / "huge.sim", 100 * 1024 * 1024);
+    RecordFiles files(folder);
     Player player(files);
     const std::vector<std::string> warnings = player.keeper.TakeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(run), std::string::npos);
+    EXPECT_NE(warnings[0].find("huge.sim"), std::string::npos);
+    EXPECT_NE(warnings[0].find("over 4194304 bytes"), std::string::npos) << warnings[0];
     EXPECT_FALSE(player.keeper.records().Get(RecordKind::FastestWin, false));
-    EXPECT_TRUE(player.keeper.records().Get(RecordKind::HighestScore, false));
-    EXPECT_EQ(ReadFile(run), "tick 10\njump\n");
+    EXPECT_EQ(player.keeper.records().Get(RecordKind::HighestScore, false)->score, "325");
 }
 
 // Root writes through permissions, so the read-only folder is tried as
@@ -298,7 +514,8 @@ TEST_F(RecordFilesTest, AReadOnlyFolderKeepsTheRecordForTheSessionAndSaysWhy) {
     RecordFiles files(folder);
     {
         Player player(files);
-        player.keeper.Offer(MakeRun(1000, "50", true), "tick 1000\n");
+        const Ended slow = ReplayWin();
+        player.keeper.Offer(slow.run, slow.script);
     }
     const std::string index = ReadFile("records.index");
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
@@ -312,10 +529,13 @@ TEST_F(RecordFilesTest, AReadOnlyFolderKeepsTheRecordForTheSessionAndSaysWhy) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         Player player(files);
         if (!player.keeper.TakeWarnings().empty()) ::_exit(4);
-        player.keeper.Offer(MakeRun(900, "60", true), "tick 900\n");
-        const bool kept = player.keeper.records().Get(RecordKind::FastestWin, false)->ticks == 900;
+        const Ended fast = BotWin();
+        player.keeper.Offer(fast.run, fast.script);
+        const bool kept = player.keeper.records().Get(RecordKind::FastestWin, false)->ticks == 1562;
         const bool said = player.keeper.TakeWarnings().size() == 1;
-        ::_exit(kept && said ? 0 : 5);
+        // A record is announced only once it is written.
+        const bool announced = player.timer.View().newRecord || player.keeper.setFastestWin();
+        ::_exit(kept && said && !announced ? 0 : 5);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -409,26 +409,50 @@ describe('the page', () => {
     await close(page);
   });
 
-  it('keeps a finished game as a record that survives a reload, and races a ghost from ?ghost=', async () => {
+  it('keeps only records whose runs verify, none for a game without points, and races a ghost from ?ghost=', async () => {
     const page = await open();
     // Three runs into the Wumpet end the game.
     await page.keyboard.down('ArrowRight');
     await page.waitForFunction(() => document.getElementById('box').open, { timeout: 40000 });
     await page.keyboard.up('ArrowRight');
     assert.equal((await boxRows(page)).title, 'Game Over');
-    assert.equal(await page.$eval('#runRecord', (label) => !label.hidden), true, 'New record, with the box open');
+    // No points: no record, not even the first game's.
+    assert.equal(await page.$eval('#runRecord', (label) => label.hidden), true, 'no New record');
     await page.keyboard.press('Enter');
-    assert.match(await page.$eval('#endedText', (p) => p.textContent), /score 0 \(a new record\)$/);
+    assert.match(await page.$eval('#endedText', (p) => p.textContent), /score 0$/);
 
+    // Records another tab kept, one of them forged: loaded after the first
+    // frame, each checked by playing its run; the forged one is set aside.
+    const bot = fs.readFileSync(path.join(__dirname, '../sim/scenarios/bot_win.sim'), 'utf8');
+    await page.evaluate((stored) => {
+      for (const [name, text] of Object.entries(stored)) localStorage.setItem(`hopwick.records/${name}`, text);
+    }, {
+      'records.index': 'hopwick records 1\n'
+        + 'fastest-win unassisted 9 1 1800000000 - won bot.sim\n'
+        + 'highest-score unassisted 1562 150 1800000000 332,690,1048,1562 won bot.sim\n'
+        + 'fastest-win assisted 1 99999 1800000000 1 won forged.sim\n',
+      'bot.sim': bot,
+      'forged.sim': 'call LoadLevel4\nset Boss.Visible false\ntick\n',
+    });
     await page.reload();
-    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await page.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 10);
     await page.click('#mnuGame');
     await page.click('#mnuRecords');
-    const rows = await page.$$eval('#recordsTable tbody tr', (lines) => lines.map((line) => line.cells[0].textContent));
-    assert.deepEqual(rows, ['Highest score']);
+    const rows = await page.$$eval('#recordsTable tbody tr',
+      (lines) => lines.map((line) => [line.cells[0].textContent, line.cells[1].textContent]));
+    assert.deepEqual(rows, [['Fastest win', '0:24.40'], ['Highest score', '0:24.40']]);
+    const watch = await page.evaluate(() => {
+      document.documentElement.classList.add('touch-screen');
+      const box = [...document.querySelectorAll('#recordsTable button')].find((b) => b.textContent === 'Watch').getBoundingClientRect();
+      document.documentElement.classList.remove('touch-screen');
+      return box.width >= 44 && box.height >= 44;
+    });
+    assert.ok(watch, 'Watch a finger high on a touch screen');
     const held = await ticks(page);
     await sleep(200);
     assert.equal(await ticks(page), held, 'the dialog holds the game');
+    assert.equal(await page.evaluate(() => localStorage.getItem('hopwick.records/forged.sim') !== null), true,
+      'left as it was');
     await page.click('#recordsClose');
     await close(page);
 
@@ -527,13 +551,24 @@ describe('the page around the game', () => {
     assert.equal(await focused(page), 'mnuHTP', 'Space opens the menu as Enter does');
     await page.keyboard.press('Escape');
     assert.equal(await focused(page), 'surface');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'mnuFile', 'Tab from the game goes to File, not out of the page');
+    assert.equal(await page.evaluate(() => window.hopwick.paused()), false);
     await close(page);
   });
 
-  it('fills the canvas to its right edge', async () => {
-    for (const viewport of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 },
+  it('fills the canvas to its right edge, the game in the middle of the page', async () => {
+    // 960 x 600: a portal's frame.
+    for (const viewport of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 }, { width: 960, height: 600 },
       { width: 844, height: 390, deviceScaleFactor: 3, ...TOUCH }]) {
       const page = await open({ viewport });
+      // Above and below the game alike, down to the touch buttons on a phone.
+      const [above, below] = await page.evaluate(() => {
+        const game = document.getElementById('window').getBoundingClientRect();
+        const touch = document.getElementById('touch');
+        return [game.top, innerHeight - touch.offsetHeight - game.bottom];
+      });
+      assert.ok(Math.abs(above - below) <= 1, `${above} px above, ${below} px below at ${viewport.width} x ${viewport.height}`);
       const edge = await page.evaluate(() => {
         const canvas = document.getElementById('surface');
         const edge = canvas.getContext('2d').getImageData(canvas.width - 1, canvas.height / 4, 1, 1);
@@ -573,6 +608,11 @@ describe('the page around the game', () => {
         assert.ok(button.left >= 0 && button.right <= width && button.bottom <= height, `on screen at ${size}`);
         assert.ok(button.bottom - button.top >= 44, `a finger high at ${size}`);
       }
+      const spilt = await page.$$eval('.touch button', (all) => all.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
+      assert.deepEqual(spilt, [], `labels inside their buttons at ${size}`);
+      const pause = await page.$eval('#touchPause', (button) => button.getBoundingClientRect().height);
+      const smallest = Math.min(...buttons.map((button) => button.bottom - button.top));
+      assert.ok(pause >= 44 && pause <= smallest, `Pause ${pause} px, the play buttons ${smallest} px at ${size}`);
       for (let i = 1; i < buttons.length; ++i) {
         assert.ok(buttons[i].left - buttons[i - 1].right >= 8, `8 px apart at ${size}: ${JSON.stringify(buttons)}`);
       }
@@ -586,6 +626,14 @@ describe('the page around the game', () => {
     const heights = (selector) => page.$$eval(selector, (all) => all.filter((e) => e.getClientRects().length > 0)
       .map((e) => `${e.id || e.textContent}: ${e.getBoundingClientRect().height}`));
     const short = (list) => list.filter((entry) => Number(entry.split(': ')[1]) < 44);
+    const middle = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().top + e.getBoundingClientRect().height / 2);
+    assert.ok(Math.abs(await middle('#runTimer') - await middle('#mnuFile')) <= 1, 'the timer on the titles\' line');
+    // A finger on another title while a menu is open switches to that menu.
+    await page.tap('#mnuHelp');
+    await page.tap('#mnuGame');
+    const expanded = await page.$$eval('.menu .title', (all) => all.map((t) => `${t.id} ${t.getAttribute('aria-expanded')}`));
+    assert.deepEqual(expanded, ['mnuFile false', 'mnuHelp false', 'mnuGame true']);
+    await page.tap('#mnuGame');
     await page.click('#mnuHelp');
     assert.deepEqual(short(await heights('.menubar button')), []);
     await page.click('#mnuAbout');
@@ -595,6 +643,66 @@ describe('the page around the game', () => {
     await page.click('#mnuExit');
     assert.deepEqual(short(await heights('#ended button')), []);
     await close(page);
+  });
+
+  it('fits its dialogs on a phone held sideways', async () => {
+    for (const [width, height] of [[844, 390], [667, 375]]) {
+      const page = await open({ viewport: { width, height, deviceScaleFactor: 2, ...TOUCH } });
+      const size = `${width} x ${height}`;
+      // Whole on screen and the topmost thing where a finger lands on it.
+      const reachable = (selector) => page.$eval(selector, (e) => {
+        const box = e.getBoundingClientRect();
+        const onScreen = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+        return onScreen && e.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2));
+      });
+      await page.click('#mnuGame');
+      await page.click('#mnuSettings');
+      assert.ok(await reachable('#settingsClose'), `Close in reach at ${size}`);
+      assert.ok(await reachable('[name="left-handed"]'), `the touch settings in sight first at ${size}`);
+      const layout = await page.evaluate(() => {
+        const dialog = document.getElementById('settings');
+        const scrolls = [dialog, ...dialog.querySelectorAll('*')].filter((e) => e.scrollHeight > e.clientHeight + 1 &&
+          ['auto', 'scroll'].includes(getComputedStyle(e).overflowY)).map((e) => e.id || e.className || e.tagName);
+        const first = [...dialog.querySelectorAll('label')].sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)[0];
+        const controls = [...dialog.querySelectorAll('.keys button, select'), ...[...dialog.querySelectorAll('input[type="checkbox"]')]
+          .map((box) => box.closest('label'))];
+        const small = controls.map((e) => e.getBoundingClientRect()).filter((box) => box.height < 44 || box.width < 44);
+        return { scrolls, first: first.querySelector('select, input').name, small: small.length };
+      });
+      assert.deepEqual(layout, { scrolls: ['settingsForm'], first: 'left-handed', small: 0 }, size);
+      await page.click('#settingsClose');
+
+      await page.click('#mnuHelp');
+      await page.click('#mnuHTP');
+      assert.ok(await reachable('#boxTitle'), `How To Play's title in sight at ${size}`);
+      assert.ok(await reachable('#boxOk'), `and its OK at ${size}`);
+      await page.keyboard.press('Enter');
+      await close(page);
+    }
+  });
+
+  it('opens its dialogs without a console error in a portal\'s cross-origin frame', async () => {
+    const page = await (await browser.createBrowserContext()).newPage();
+    const problems = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
+    });
+    await page.setViewport({ width: 960, height: 600 });
+    // The portal's page has another origin than the game's.
+    await page.setContent(`<iframe src="${server.url}" style="border: 0; width: 960px; height: 600px"></iframe>`);
+    const frame = await (await page.waitForSelector('iframe')).contentFrame();
+    await frame.waitForFunction(() => window.hopwick && window.hopwick.ticks() > 2);
+    await frame.click('#mnuHelp');
+    await frame.click('#mnuAbout');
+    assert.equal(await frame.evaluate(() => document.activeElement.id), 'boxOk');
+    await frame.click('#boxOk');
+    await sleep(300);
+    await frame.click('#mnuGame');
+    await frame.click('#mnuNewGame');
+    assert.equal(await frame.evaluate(() => document.getElementById('confirm').open && document.activeElement.id), 'confirmNo');
+    await frame.click('#confirmNo');
+    await page.browserContext().close();
+    assert.deepEqual(problems, []);
   });
 
   it('keeps the menu bar and the game clear of a notch', async () => {
@@ -837,7 +945,7 @@ describe('pause, a new game and the settings', () => {
       const name = (element) => element.getAttribute('aria-label') ||
         (element.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id)?.textContent).join(' ');
       return {
-        bar: document.querySelector('.menubar').getAttribute('role'),
+        bar: document.querySelector('.menubar [aria-label="Menu bar"]').getAttribute('role'),
         game: [...document.querySelectorAll('#mnuGameItems > button')].map((b) => `${b.getAttribute('role')} ${b.childNodes[0].textContent}`),
         menu: `${document.getElementById('mnuGameItems').getAttribute('role')} ${name(document.getElementById('mnuGameItems'))}`,
         dialogs: [...document.querySelectorAll('dialog')].map((d) => name(d)),
@@ -864,6 +972,34 @@ describe('pause, a new game and the settings', () => {
     }
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('Score: 150'), { timeout: 5000 });
     assert.equal(await page.$eval('#status', (s) => `${s.getAttribute('role')} ${s.getAttribute('aria-live')}`), 'status polite');
+    await close(page);
+  });
+
+  it('says a pause and the end of a game, and names the timer', async () => {
+    const page = await open();
+    const nodes = async () => {
+      const found = [];
+      const walk = (node) => {
+        found.push(node);
+        (node.children || []).forEach(walk);
+      };
+      walk(await page.accessibility.snapshot());
+      return found;
+    };
+    const timer = await page.accessibility.snapshot({ root: await page.$('#runTimer'), interestingOnly: false });
+    assert.equal(`${timer.role} ${timer.name}`, 'timer Game time');
+    const said = () => page.$eval('#gameState', (region) => `${region.getAttribute('role')}: ${region.textContent}`);
+    await page.keyboard.press('KeyP');
+    assert.equal(await said(), 'status: Paused. Press P or Escape to play on');
+    await page.keyboard.press('KeyP');
+    assert.equal(await said(), 'status: ');
+    await page.click('#mnuFile');
+    await page.click('#mnuExit');
+    const end = await page.$eval('#endedText', (text) => text.textContent);
+    assert.match(end, /^The game has ended/);
+    assert.equal(await said(), `status: ${end}`);
+    const button = (await nodes()).find((node) => node.role === 'button' && node.name === 'New game');
+    assert.equal(button.focused && button.description, end, 'the focused New game button is described by the end');
     await close(page);
   });
 });

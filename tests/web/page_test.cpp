@@ -12,6 +12,7 @@
 
 #include "audio/Sounds.h"
 #include "script/Simulator.h"
+#include "session/Playback.h"
 #include "web/Page.h"
 #include "support/Scenarios.h"
 #include "support/SimulatorRun.h"
@@ -166,36 +167,89 @@ TEST(PageSoundSamples, AreTheSoundBanksEffectsThenTunes) {
 namespace hopwick {
 namespace {
 
-// The browser's storage gets a new record's run, then the index naming it,
-// and only then loses the run it replaced; what it held comes back.
-TEST(PageRecords, StorageChangesComeInTheSafeOrderAndLoadBack) {
-    Page page;
-    page.LoadRecords();
-    RunRecord run;
-    run.ticks = 3000;
-    run.score = "100";
-    run.won = true;
-    page.records().Offer(run, "tick 3000\n");
-    run.ticks = 2500;
-    run.score = "50";
-    page.records().Offer(run, "tick 2500\n");
-    std::vector<std::string> changes;
+// Plays a script's keys and ticks in the page, a tick a frame.
+void PlayInPage(Page& page, const std::string& script, std::int64_t& ns) {
+    std::string error;
+    std::optional<sim::Playback> playback = sim::Playback::Read(script, error);
+    ASSERT_TRUE(playback) << error;
+    while (std::optional<sim::Input> input = playback->Next()) {
+        if (std::holds_alternative<sim::Tick>(*input)) page.session().Advance(ns += 15'625'000);
+        else if (const auto* down = std::get_if<sim::KeyDown>(&*input)) page.session().KeyDown(down->code);
+        else if (const auto* up = std::get_if<sim::KeyUp>(&*input)) page.session().KeyUp(up->code);
+        if (page.session().game().Ended()) break;
+    }
+}
+
+std::map<std::string, std::string> TakeChanges(Page& page, std::vector<std::string>* names = nullptr) {
     std::map<std::string, std::string> stored;
     while (std::optional<PageStore::Change> change = page.store().TakeChange()) {
-        changes.push_back((change->remove ? "-" : "+") + change->name);
+        if (names != nullptr) names->push_back((change->remove ? "-" : "+") + change->name);
         if (change->remove) stored.erase(change->name);
         else stored[change->name] = change->text;
     }
-    EXPECT_EQ(changes, (std::vector<std::string>{"+fastest-win-0-3000.sim", "+highest-score-0-3000.sim",
-                                                  "+records.index", "+fastest-win-0-2500.sim", "+records.index",
-                                                  "-fastest-win-0-3000.sim"}));
+    return stored;
+}
+
+// A record waits for the script to hold the records' lock and hand in what
+// the storage has now; then the browser's storage gets the new record's run,
+// then the index naming it, and only then loses the run it replaced. "New
+// record" shows only once it is saved, and a game without points is none.
+TEST(PageRecords, ARecordIsSavedUnderTheLockAndMergedWithAnotherTabs) {
+    Page page;
+    page.LoadRecords();
+    page.session().SetHeld(Hold::Hidden, false);
+    page.session().SetFocus(true);
+    std::int64_t ns = 0;
+    PlayInPage(page, "keydown 39\ntick 660\n", ns);
+    EXPECT_TRUE(page.session().game().Ended());
+    EXPECT_FALSE(page.records().SavePending()) << "no points, no record";
+    EXPECT_FALSE(page.timer().View().newRecord);
+
+    page.session().NewGame();
+    PlayInPage(page, ScenarioText("replay_win.sim"), ns);
+    ASSERT_TRUE(page.records().SavePending());
+    EXPECT_FALSE(page.timer().View().newRecord) << "not saved yet";
+    EXPECT_FALSE(page.store().TakeChange());
+
+    // Meanwhile another tab saved a faster win.
+    Page other;
+    other.LoadRecords();
+    other.records().Offer([] {
+        RunRecord run;
+        run.ticks = 1562;
+        run.score = "150";
+        run.won = true;
+        run.splits = {332, 690, 1048, 1562};
+        return run;
+    }(), ScenarioText("bot_win.sim"));
+    other.records().Save();
+    std::vector<std::string> names;
+    const std::map<std::string, std::string> otherStored = TakeChanges(other, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"+fastest-win-0-1562.sim", "+highest-score-0-1562.sim",
+                                                "+records.index"}));
+
+    page.store().Clear();
+    for (const auto& [name, text] : otherStored) page.store().Put(name, text);
+    page.records().Save();
+    EXPECT_TRUE(page.timer().View().newRecord) << "the highest score is this tab's";
+    EXPECT_TRUE(page.records().setHighestScore());
+    EXPECT_FALSE(page.records().setFastestWin());
+    names.clear();
+    std::map<std::string, std::string> stored = otherStored;
+    for (const auto& [name, text] : TakeChanges(page, &names)) stored[name] = text;
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_TRUE(names[0].starts_with("+highest-score-")) << names[0];
+    EXPECT_EQ(names[1], "+records.index.backup");
+    EXPECT_EQ(names[2], "+records.index");
+    EXPECT_EQ(names[3], "-highest-score-0-1562.sim");
+    stored.erase("highest-score-0-1562.sim");
 
     Page reloaded;
     for (const auto& [name, text] : stored) reloaded.store().Put(name, text);
     reloaded.LoadRecords();
     EXPECT_TRUE(reloaded.records().TakeWarnings().empty());
-    EXPECT_EQ(reloaded.records().records().Get(RecordKind::FastestWin, false)->ticks, 2500u);
-    EXPECT_EQ(reloaded.records().records().Get(RecordKind::HighestScore, false)->score, "100");
+    EXPECT_EQ(reloaded.records().records().Get(RecordKind::FastestWin, false)->ticks, 1562u);
+    EXPECT_EQ(reloaded.records().records().Get(RecordKind::HighestScore, false)->score, "7025");
 }
 
 }  // namespace

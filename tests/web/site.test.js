@@ -18,7 +18,7 @@ const site = path.join(build, 'site');
 const pictures = fs.readFileSync(path.join(__dirname, '../../assets/Pictures.cmake'), 'utf8')
   .replace(/#.*/g, '').match(/\S+\.gif/g).map((file) => `pictures/${file}`);
 const SITE_FILES = [
-  'index.html', 'page.js', 'page.css', 'hopwick.js', 'hopwick.wasm', 'hopwick.webmanifest', 'sw.js',
+  'index.html', 'page.js', 'page.css', 'hopwick.wasm', 'hopwick.webmanifest', 'sw.js',
   'fonts/LICENSE.txt', 'fonts/label-regular.woff2', 'fonts/label-bold.woff2',
   'icons/hopwick-32.png', 'icons/hopwick-192.png', 'icons/hopwick-512.png', 'icons/hopwick-maskable-512.png',
   'screenshots/level-1-1.png', 'screenshots/level-1-4.png',
@@ -68,7 +68,7 @@ describe('the site', () => {
     const copies = path.join(build, 'site-compressed');
     const decoders = { '.br': zlib.brotliDecompressSync, '.gz': zlib.gunzipSync };
     const made = filesUnder(copies).sort();
-    for (const name of ['index.html', 'page.js', 'hopwick.js', 'hopwick.wasm']) {
+    for (const name of ['index.html', 'page.js', 'hopwick.wasm']) {
       assert.ok(made.includes(`${name}.br`) && made.includes(`${name}.gz`), name);
     }
     for (const copy of made) {

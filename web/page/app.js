@@ -1,8 +1,9 @@
-// The page around the game's WebAssembly module (hopwick.js): it turns the
-// module's drawing operations into canvas pixels, owns the menu bar, the
-// message boxes and the end panel, and hands keys, fingers, pads and the
-// animation frames' time to the module. What a frame shows and how the game
-// plays are decided in the module; nothing here knows the game.
+// The page around the game's WebAssembly module (whose loader heads
+// page.js): it turns the module's drawing operations into canvas pixels,
+// owns the menu bar, the message boxes and the end panel, and hands keys,
+// fingers, pads and the animation frames' time to the module. What a frame
+// shows and how the game plays are decided in the module; nothing here
+// knows the game.
 
 // The live region speaks at most this often.
 const STATUS_MS = 1000;
@@ -33,14 +34,17 @@ function start() {
       'Please open the page in a current web browser.');
     return;
   }
-  const progress = window.hopwickProgress;
-  const pictures = loadPictures(progress);
-  const fontFiles = { normal: 'fonts/label-regular.woff2', bold: 'fonts/label-bold.woff2' };
+  performance.mark('hopwick-script');
+  // The page's head started the first frame's faces and pictures.
+  const first = window.hopwickFirst;
+  const pictures = loadPictures(window.hopwickProgress, first.pictures);
+  const faces = Promise.all(first.faces.map((face) => face.loaded.then(() => document.fonts.add(face))));
   loadModule()
     .then((module) => {
+      performance.mark('hopwick-module');
       module.api = readInterface(module);
       readOpLayout(module);
-      return Promise.all([module, loadFonts(module, fontFiles, progress)]);
+      return Promise.all([module, faces]);
     })
     .then(([module]) => new GamePage(module, pictures).start())
     .then(() => {
@@ -71,12 +75,6 @@ function loadModule() {
     };
     createHopwick({ instantiateWasm }).then(resolve, reject);
   });
-}
-
-function loadFonts(module, files, progress) {
-  const family = module.UTF8ToString(module._hw_label_font_family());
-  const faces = Object.entries(files).map(([weight, url]) => new FontFace(family, `url(${url})`, { weight }));
-  return Promise.all(faces.map((face) => progress.track(face.load()).then(() => document.fonts.add(face))));
 }
 
 // After the first frame, so that the first visit waits for none of it:
@@ -124,6 +122,7 @@ class GamePage {
   }
 
   run() {
+    performance.mark('hopwick-ready');
     $('window').hidden = false;
     this.records.load();
     this.listen();
@@ -267,6 +266,14 @@ class GamePage {
     $('paused').hidden = !hint;
     if (hint) $('pausedHint').textContent = hint;
     $('touchPause').textContent = hint ? 'Play' : 'Pause';
+    this.sayState();
+  }
+
+  // A pause or the end of the game, for a screen reader, once each.
+  sayState() {
+    const paused = $('paused').hidden ? '' : `Paused. ${$('pausedHint').textContent}`;
+    const said = paused || ($('ended').hidden ? '' : $('endedText').textContent);
+    if ($('gameState').textContent !== said) $('gameState').textContent = said;
   }
 
   // The game time at the right of the menu bar, and for a few seconds a
@@ -336,6 +343,10 @@ class GamePage {
     this.canvas.style.width = `${canvasWidth / dpr}px`;
     this.canvas.style.height = `${canvasHeight / dpr}px`;
     this.rasteriser.setScale(scaleX, scaleY);
+    // The game in the middle of the room it has; an upright phone keeps it
+    // at the top, over the hint to turn.
+    const spare = $('turn').offsetHeight > 0 ? 0 : Math.floor((down - canvasHeight / dpr) / 2);
+    $('window').style.marginTop = `${Math.max(0, spare)}px`;
     this.dirty = true;
   }
 

@@ -72,9 +72,11 @@ class PageBoxes {
       // A replay that is over leaves its last frame in view above the panel.
       this.ended.classList.toggle('over-frame', this.module._hw_replay_over() === 1);
       this.ended.hidden = false;
+      this.page.sayState();
       $('newGame').focus();
     } else if (!summary && !this.ended.hidden) {
       this.ended.hidden = true;
+      this.page.sayState();
       this.page.canvas.focus({ preventScroll: true });
     }
     return false;

@@ -15,7 +15,10 @@ class MenuBar {
         if (this.open === index) this.close();
         else this.show(index, event.detail === 0);
       });
-      menu.title.addEventListener('pointerenter', () => {
+      // A mouse moving along the bar opens the menu under it; a finger
+      // enters the title it taps, whose click then opens that menu.
+      menu.title.addEventListener('pointerenter', (event) => {
+        if (event.pointerType !== 'mouse') return;
         if (this.open >= 0 && this.open !== index) this.show(index, false);
       });
     });

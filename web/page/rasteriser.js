@@ -25,8 +25,9 @@ const PICTURE_FILES = '@HOPWICK_PICTURE_FILES@';
 
 // The pictures by name, each at the renderings it has, each loaded when a
 // frame first shows it: the first frame waits for its own; a later one
-// draws without a picture until it has come.
-function loadPictures(progress) {
+// draws without a picture until it has come. `started`: plain renderings
+// the page's head began to load, by name, as { image, decoded }.
+function loadPictures(progress, started = new Map()) {
   const scales = new Map();  // name -> its renderings' scales, ascending
   for (const file of PICTURE_FILES.split(' ')) {
     const [, name, scale] = file.match(/^(\w+?)(?:@(\d)x)?\.gif$/);
@@ -63,9 +64,10 @@ function loadPictures(progress) {
   const load = (name, scale) => {
     const key = `${name}@${scale}`;
     if (!loads.has(key)) {
-      const image = new Image();
-      image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
-      const loading = image.decode().then(() => {
+      const early = scale === 1 ? started.get(name) : undefined;
+      const image = early ? early.image : new Image();
+      if (!early) image.src = scale === 1 ? `pictures/${name}.gif` : `pictures/${name}@${scale}x.gif`;
+      const loading = (early ? early.decoded : image.decode()).then(() => {
         images.set(key, image);
         pictures.onLoaded();
       });

@@ -1,14 +1,18 @@
 // Personal records, in the browser's localStorage under PREFIX + NAME.
 // The module decides what is a record and asks for each change, in
 // order; the first that fails stops the rest, so that the old run goes
-// only once the new one and its index are stored.
+// only once the new one and its index are stored. Loading and saving hold
+// the records' Web Lock and read the storage afresh under it, so that two
+// tabs merge their records instead of writing over each other's.
 const RECORDS_PREFIX = 'hopwick.records/';
+const RECORDS_LOCK = 'hopwick.records';
 
 class PageRecords {
   constructor(page) {
     this.page = page;
     this.module = page.module;
     this.dialog = $('records');
+    this.saving = false;
   }
 
   listen() {
@@ -19,7 +23,16 @@ class PageRecords {
     });
   }
 
-  load() {
+  // Runs `work` holding the records' lock; at once where the browser has
+  // no Web Locks.
+  locked(work) {
+    if (!navigator.locks) return Promise.resolve().then(work);
+    return navigator.locks.request(RECORDS_LOCK, work);
+  }
+
+  // Hands the module what the browser has stored now.
+  putStored() {
+    this.module._hw_store_clear();
     try {
       for (let i = 0; i < localStorage.length; i += 1) {
         const key = localStorage.key(i);
@@ -30,12 +43,44 @@ class PageRecords {
     } catch (error) {
       console.warn(`Hopwick: the records could not be read: ${error.message}`);
     }
-    this.module._hw_records_load();
-    this.warn();
   }
 
-  // After the game ran: what the module asks to store.
+  // After the first frame: loading plays every record's run to check it.
+  load() {
+    requestAnimationFrame(() => setTimeout(() => {
+      this.locked(() => {
+        this.putStored();
+        this.module._hw_records_load();
+        this.applyChanges();
+      }).catch((error) => console.warn(`Hopwick: the records could not be loaded: ${error.message}`))
+        .finally(() => this.afterRecords());
+    }));
+  }
+
+  // After the game ran: a new record is saved under the lock.
   store() {
+    if (this.saving || !this.module._hw_records_pending()) return;
+    this.saving = true;
+    this.locked(() => {
+      this.putStored();
+      this.module._hw_records_save();
+      if (!this.applyChanges()) this.module._hw_records_unsaved();
+    }).catch((error) => console.warn(`Hopwick: the new record could not be stored: ${error.message}`))
+      .finally(() => {
+        this.saving = false;
+        this.afterRecords();
+      });
+  }
+
+  afterRecords() {
+    this.warn();
+    this.page.showTimer();
+    this.page.dirty = true;
+  }
+
+  // What the module asks to store, in order, up to the first that fails;
+  // false when one failed.
+  applyChanges() {
     let failed = false;
     for (let change = this.module._hw_store_change(); change; change = this.module._hw_store_change()) {
       if (failed) continue;
@@ -52,7 +97,7 @@ class PageRecords {
         console.warn(`Hopwick: the new record could not be stored: ${error.message}`);
       }
     }
-    this.warn();
+    return !failed;
   }
 
   warn() {

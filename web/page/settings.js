@@ -152,7 +152,9 @@ class SettingsPanel {
     this.module._hw_set_dialog_open(1);
     this.show();
     this.dialog.showModal();
-    this.form.querySelector('button').focus();
+    // The list opens at its top, where a touch screen has its own settings.
+    this.form.querySelector('button').focus({ preventScroll: true });
+    this.form.scrollTop = 0;
   }
 
   close() {

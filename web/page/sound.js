@@ -1,6 +1,6 @@
 // The game's sound through Web Audio: the module renders the samples
-// (in idle time after the first frame, or at the first input what is left)
-// and says what each step cued; the browser mixes the buffers.
+// (in idle time after the first frame, or when a step first cues one) and
+// says what each step cued; the browser mixes the buffers.
 // Browsers allow a context only after an input, so it is made at the
 // first key, touch or click, in time for that input's own sound. While
 // the game is held the context is suspended, so the music and the effects
@@ -14,7 +14,7 @@ class BrowserSound {
     this.module = module;
     this.count = module.api.sound.count;
     this.context = null;
-    this.buffers = [];  // by sound, as they are made
+    this.buffers = [];  // by sound, each once made
     this.playing = new Set();  // the effects' sources
     this.music = null;
     this.tune = -1;
@@ -26,17 +26,25 @@ class BrowserSound {
   // One sound an idle moment, so that no frame waits long for them.
   prepare() {
     const idle = window.requestIdleCallback || ((run) => setTimeout(run, 100));
+    let index = 0;
     const next = () => {
-      if (this.buffers.length === this.count) return;
-      this.buffers.push(this.buffer(this.buffers.length));
+      if (index === this.count) return;
+      this.sound(index++);
       idle(next);
     };
     idle(next);
   }
 
+  // A sound's buffer, made now if no idle moment has made it yet: the
+  // first key waits for its own sound only, not for all of them.
+  sound(index) {
+    if (!this.buffers[index]) this.buffers[index] = this.buffer(index);
+    return this.buffers[index];
+  }
+
   // All the sounds' buffers, the ones left made now.
   samples() {
-    while (this.buffers.length < this.count) this.buffers.push(this.buffer(this.buffers.length));
+    for (let index = 0; index < this.count; ++index) this.sound(index);
     return this.buffers;
   }
 
@@ -61,7 +69,6 @@ class BrowserSound {
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
-    this.samples();
     this.context = new Context();
     const limiter = this.context.createDynamicsCompressor();
     limiter.threshold.value = -3;
@@ -106,16 +113,28 @@ class BrowserSound {
     }
     this.playTune(module._hw_sound_tune());
     for (let cue = 0; cues >>> cue !== 0; ++cue) {
-      if (cues & (1 << cue)) this.start(this.buffers[cue], this.effectsGain, this.playing);
+      if (cues & (1 << cue)) this.start(this.sound(cue), this.effectsGain, this.playing);
     }
   }
 
   // Another tune starts from its beginning; -1 stops the music.
+  // A tune not made yet starts once it is, in the next idle moment: making
+  // one takes tens of milliseconds, which the key that woke the sound, and
+  // the frame that shows it, do not wait for.
   playTune(tune) {
     if (tune === this.tune) return;
     this.tune = tune;
     if (this.music) this.music.stop();
-    this.music = tune < 0 ? null : this.start(this.buffers[tune], this.musicGain, null);
+    this.music = null;
+    if (tune < 0) return;
+    if (this.buffers[tune]) {
+      this.music = this.start(this.buffers[tune], this.musicGain, null);
+      return;
+    }
+    const idle = window.requestIdleCallback || ((run) => setTimeout(run, 50));
+    idle(() => {
+      if (this.tune === tune && !this.music) this.music = this.start(this.sound(tune), this.musicGain, null);
+    }, { timeout: 200 });
   }
 
   start(buffer, gain, playing) {
