@@ -13,8 +13,10 @@
 //   GET  /api/players/NAME     {"name", "runs": [as GET /api/runs/ID],
 //                              "best": {CATEGORY: rank or null}}
 //   OPTIONS /api/...           CORS preflight, with --allow-origin
+//   POST /api/live, POST /api/live/chunks, GET /api/live: live runs
+//                              (board/Live.h)
 // Error codes: bad-request, bad-name, bad-limit, bad-token, banned,
-// name-taken, same-run, not-a-run, not-found, method-not-allowed,
+// name-taken, same-run, not-a-run, not-found, method-not-allowed, live-ended,
 // length-required, too-large, rate-limited, unavailable, internal.
 #include "board/Api.h"
 
@@ -29,6 +31,7 @@
 
 #include "board/Identity.h"
 #include "board/Line.h"
+#include "board/Live.h"
 #include "board/Names.h"
 #include "board/Verifier.h"
 #include "script/Run.h"
@@ -232,6 +235,17 @@ std::optional<Response> Api::Admit(const RequestHead& head) {
         }
         return std::nullopt;
     }
+    if (head.method == "POST" && path == "/api/live/chunks" && (head.chunked || !head.contentLength)) {
+        return WithCors(Error(411, "length-required", "a chunk is sent with its Content-Length"));
+    }
+    if (head.method == "POST" && path == "/api/live") {
+        if (const std::optional<int> wait = rateLimit_.Take(head.client)) {
+            Response refused = Error(429, "rate-limited", "too many live runs from one address; try again in " +
+                                                              std::to_string(*wait) + " s");
+            refused.headers.emplace_back("Retry-After", std::to_string(*wait));
+            return WithCors(refused);
+        }
+    }
     if (head.chunked || (head.contentLength && *head.contentLength > kMaxOtherBody)) {
         return Error(413, "too-large", "this request takes no body");
     }
@@ -275,6 +289,13 @@ Response Api::Handle(const Request& request) {
             if (parts.size() == 1 && parts[0] == "runs") {
                 response = method == "POST" ? Submit(request, *query)
                                             : Error(405, "method-not-allowed", "runs are sent with POST");
+            } else if (parts.size() == 1 && parts[0] == "live") {
+                response = method == "POST" ? LiveStart(request, *query)
+                           : read           ? LiveStatus(request)
+                                            : Error(405, "method-not-allowed", "a live run starts with POST");
+            } else if (parts.size() == 2 && parts[0] == "live" && parts[1] == "chunks") {
+                response = method == "POST" ? LiveChunk(request, *query)
+                                            : Error(405, "method-not-allowed", "chunks are sent with POST");
             } else if (!read && !parts.empty()) {
                 response = Error(405, "method-not-allowed", "this resource is read with GET");
             } else if (parts.size() >= 2 && parts.size() <= 3 && parts[0] == "runs" &&
@@ -347,6 +368,96 @@ Response Api::Submit(const Request& request, const std::map<std::string, std::st
     Json json{{"id", answer.id}, {"status", "queued"}};
     if (answer.result == SubmitResult::NewPlayer) json["token"] = token;
     return JsonResponse(202, json);
+}
+
+namespace {
+
+// The bearer token of a request, hashed; empty for none, nullopt for a
+// malformed header.
+std::optional<std::string> BearerHash(const std::string& authorization) {
+    if (authorization.empty()) return std::string();
+    constexpr std::string_view kBearer = "Bearer ";
+    if (!authorization.starts_with(kBearer) || authorization.size() == kBearer.size()) return std::nullopt;
+    return Sha256Hex(std::string_view(authorization).substr(kBearer.size()));
+}
+
+Json LiveJson(const LiveRun& run) {
+    return Json{{"status", run.status},
+                {"reason", NullOr(run.reason)},
+                {"received", run.recording.size()},
+                {"checked", run.checked},
+                {"final", run.final},
+                {"run", run.run ? Json(run.run) : Json(nullptr)}};
+}
+
+}  // namespace
+
+double Api::Now() { return options_.clock ? options_.clock() : store_.Now(); }
+
+Response Api::LiveStart(const Request& request, const std::map<std::string, std::string>& query) {
+    const auto given = query.find("name");
+    if (given == query.end()) return Error(400, "bad-name", "a live run starts with ?name=NAME");
+    std::string problem;
+    const std::optional<Name> name = CheckName(given->second, problem);
+    if (!name) return Error(400, "bad-name", problem);
+    const std::optional<std::string> tokenHash = BearerHash(request.authorization);
+    if (!tokenHash) return Error(401, "bad-token", "the token is sent as Authorization: Bearer TOKEN");
+    // The name is checked now, so that a player learns before playing.
+    const std::optional<Player> player = store_.FindPlayer(name->key);
+    if (player && player->banned) return Error(403, "banned", "this player may not submit runs");
+    if (player && tokenHash->empty()) {
+        return Error(409, "name-taken", "this name is another player's; its runs need its token");
+    }
+    if (player && *tokenHash != player->tokenHash) return Error(403, "bad-token", "the token is not this name's");
+    LiveRun run;
+    const std::string liveToken = NewToken();
+    const std::string nameToken = NewToken();
+    run.liveTokenHash = Sha256Hex(liveToken);
+    run.name = name->shown;
+    run.nameKey = name->key;
+    run.tokenHash = *tokenHash;
+    run.newTokenHash = Sha256Hex(nameToken);
+    run.t0 = Now();
+    store_.StartLive(run);
+    Json json{{"live", liveToken}, {"status", "open"}};
+    // The name is the player's once the run passes: this token with it.
+    if (!player) json["token"] = nameToken;
+    return JsonResponse(201, json);
+}
+
+Response Api::LiveChunk(const Request& request, const std::map<std::string, std::string>& query) {
+    const std::optional<std::string> liveHash = BearerHash(request.authorization);
+    if (!liveHash || liveHash->empty()) {
+        return Error(401, "bad-token", "a chunk is sent with Authorization: Bearer LIVE-TOKEN");
+    }
+    const auto offsetText = query.find("offset");
+    const std::optional<std::int64_t> offset =
+        offsetText == query.end() ? std::nullopt : ReadNumber(offsetText->second, kMaxRecordingBytes);
+    if (!offset) return Error(400, "bad-request", "a chunk is sent with ?offset=BYTES, its place in the recording");
+    const auto finalText = query.find("final");
+    const bool final = finalText != query.end() && QueryFlag(finalText->second);
+    if (request.body.size() > kMaxLiveChunkBytes) return Error(413, "too-large", "a chunk is at most 64 KiB");
+    if (!ValidUtf8Text(request.body)) return Error(400, "not-a-run", "a recording is text, without NUL bytes");
+    const double at = Now();
+    bool accepted = false;
+    const std::optional<LiveRun> run = store_.UpdateLive(*liveHash, [&](LiveRun& live) {
+        accepted = AcceptChunk(live, *offset, request.body, at, final);
+        return accepted;
+    });
+    if (!run) return Error(403, "bad-token", "no live run has this token");
+    if (!accepted && IsOpen(*run)) return Error(409, "live-ended", "this live run's last chunk has come");
+    if (accepted && IsOpen(*run) && wake_) wake_();
+    return JsonResponse(200, LiveJson(*run));
+}
+
+Response Api::LiveStatus(const Request& request) {
+    const std::optional<std::string> liveHash = BearerHash(request.authorization);
+    if (!liveHash || liveHash->empty()) {
+        return Error(401, "bad-token", "a live run is read with Authorization: Bearer LIVE-TOKEN");
+    }
+    const std::optional<LiveRun> run = store_.FindLive(*liveHash);
+    if (!run) return Error(403, "bad-token", "no live run has this token");
+    return JsonResponse(200, LiveJson(*run));
 }
 
 Response Api::Run(const std::string& text, bool recording) {
@@ -458,7 +569,7 @@ Response Api::PlayerPage(const std::string& given) {
     json["name"] = player->name;
     json["runs"] = Json::array();
     Json best = Json::object();
-    for (const std::string category : {"unassisted", "assisted", "tool-assisted"}) best[category] = nullptr;
+    for (const std::string category : {"unassisted", "assisted", "tool-assisted", "live"}) best[category] = nullptr;
     for (const RunRecord& run : store_.PlayerRuns(player->id)) {
         const std::optional<int> rank = RankOfRun(store_, run);
         json["runs"].push_back(RunJson(run, rank));

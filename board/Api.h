@@ -45,6 +45,9 @@ struct ApiOptions {
     std::string allowOrigin;
     std::string siteDir;       // the game's site, at /
     std::string boardSiteDir;  // the board's page, at /board
+    // The board's clock for live runs, in seconds; the store's (the
+    // database's) unless a test plans it.
+    std::function<double()> clock;
 };
 
 class Api {
@@ -60,6 +63,10 @@ public:
 private:
     Response Submit(const Request& request, const std::map<std::string, std::string>& query);
     Response Run(const std::string& id, bool recording);
+    Response LiveStart(const Request& request, const std::map<std::string, std::string>& query);
+    Response LiveChunk(const Request& request, const std::map<std::string, std::string>& query);
+    Response LiveStatus(const Request& request);
+    double Now();
     Response Board(const std::string& category, const std::string& board,
                    const std::map<std::string, std::string>& query);
     nlohmann::ordered_json BoardJson(const std::string& category, int level, bool sum, std::optional<int> rules,

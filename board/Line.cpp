@@ -8,7 +8,8 @@ namespace hopwick::board {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kCategories = {"unassisted", "assisted", "tool-assisted"};
+// "live": runs the board watched arrive as they were played.
+constexpr std::array<std::string_view, 4> kCategories = {"unassisted", "assisted", "tool-assisted", "live"};
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;

@@ -57,6 +57,12 @@ public:
     std::vector<RunRecord> Runs() override;
     bool ImportPlayer(const Player& player) override;
     bool ImportRun(const RunRecord& run, const std::string& recording) override;
+    double Now() override;
+    void StartLive(const LiveRun& run) override;
+    std::optional<LiveRun> FindLive(std::string_view liveTokenHash) override;
+    std::optional<LiveRun> UpdateLive(std::string_view liveTokenHash,
+                                      const std::function<bool(LiveRun&)>& change) override;
+    std::optional<LiveRun> ClaimLive(const std::string& owner, double leaseSeconds) override;
 
     // The schema's version: the number of migrations applied.
     int SchemaVersion();
@@ -74,6 +80,7 @@ private:
     void RejectFailed(RunId id, int rules, const std::string& reason);
     void RecomputeBest(std::int64_t playerId);
     SubmitAnswer TrySubmit(const Submission& submission);
+    LiveRun ReadLive(const Result& select);
 
     std::string address_;
     std::mutex mutex_;

@@ -9,6 +9,7 @@
 
 #include "board/Identity.h"
 #include "board/Line.h"
+#include "board/Live.h"
 
 namespace hopwick::board {
 
@@ -17,7 +18,7 @@ namespace {
 // The schema, one migration a step: a database at version N runs the steps
 // after N, each in its own transaction. Never edit a step that has shipped;
 // add one.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE players (
   id INTEGER PRIMARY KEY,
@@ -95,6 +96,29 @@ INSERT INTO bests SELECT rules, category, level, player_id, run_id, ticks, ordin
   FROM ranked k JOIN runs r ON r.id = k.run_id JOIN players p ON p.id = k.player_id
   WHERE r.removed_reason IS NULL AND p.banned = 0
 ) WHERE n = 1;
+)sql",
+    // Live runs as they arrive: each chunk's end and arrival ("END@SECONDS,
+    // ..."), the bytes the workers re-ran, and a worker's hold on it.
+    R"sql(
+CREATE TABLE live_runs (
+  id INTEGER PRIMARY KEY,
+  live_token_hash TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL,
+  token_hash TEXT NOT NULL,
+  new_token_hash TEXT NOT NULL,
+  t0 REAL NOT NULL,
+  recording BLOB NOT NULL,
+  chunks TEXT NOT NULL,
+  checked INTEGER NOT NULL,
+  final INTEGER NOT NULL,
+  status TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  run_id INTEGER NOT NULL,
+  lease_owner TEXT,
+  lease_until REAL
+);
+CREATE INDEX live_runs_open ON live_runs(status);
 )sql",
 };
 
@@ -187,6 +211,7 @@ public:
     }
 
     std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    double Real(int column) const { return sqlite3_column_double(statement_, column); }
     bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string Text(int column) const {
         const auto* text = static_cast<const char*>(sqlite3_column_blob(statement_, column));
@@ -495,7 +520,7 @@ std::optional<Claim> SqliteStore::ClaimNext(const std::string& owner, double lea
     Transaction transaction(db_);
     while (true) {
         Statement next(db_, std::string("SELECT q.run_id, q.attempts, q.last_failure, q.lease_owner IS NOT NULL, "
-                                        "q.lease_rules, r.recording FROM queue q JOIN runs r ON r.id = q.run_id "
+                                        "q.lease_rules, r.recording, r.identity LIKE 'live:%' FROM queue q JOIN runs r ON r.id = q.run_id "
                                         "WHERE q.lease_owner IS NULL OR q.lease_until < ") +
                                 kUnixNow + " ORDER BY q.priority, q.run_id LIMIT 1");
         if (!next.Step()) {
@@ -509,7 +534,7 @@ std::optional<Claim> SqliteStore::ClaimNext(const std::string& owner, double lea
             RejectFailed(id, static_cast<int>(next.Int(4)), "the verifier failed on it twice: it stopped answering");
             continue;
         }
-        Claim claim{id, next.Text(5), attempts + 1};
+        Claim claim{id, next.Text(5), attempts + 1, next.Int(6) != 0};
         Statement take(db_, std::string("UPDATE queue SET attempts = attempts + 1, lease_owner = ?, lease_until = ") +
                                 kUnixNow + " + ?, lease_rules = ? WHERE run_id = ?");
         take.Bind(1, owner).Bind(2, leaseSeconds).Bind(3, rules).Bind(4, id).Run();
@@ -734,6 +759,92 @@ bool SqliteStore::ImportRun(const RunRecord& run, const std::string& recording) 
     }
     transaction.Commit();
     return true;
+}
+
+namespace {
+
+constexpr const char* kLiveColumns =
+    "SELECT id, live_token_hash, name, name_key, token_hash, new_token_hash, t0, recording, chunks, checked, final, "
+    "status, reason, run_id FROM live_runs ";
+
+}  // namespace
+
+double SqliteStore::Now() {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, std::string("SELECT ") + kUnixNow);
+    select.Step();
+    return select.Real(0);
+}
+
+LiveRun SqliteStore::ReadLive(Statement& select) {
+    LiveRun run;
+    run.id = select.Int(0);
+    run.liveTokenHash = select.Text(1);
+    run.name = select.Text(2);
+    run.nameKey = select.Text(3);
+    run.tokenHash = select.Text(4);
+    run.newTokenHash = select.Text(5);
+    run.t0 = select.Real(6);
+    run.recording = select.Text(7);
+    run.chunks = ReadChunks(select.Text(8));
+    run.checked = select.Int(9);
+    run.final = select.Int(10) != 0;
+    run.status = select.Text(11);
+    run.reason = select.Text(12);
+    run.run = select.Int(13);
+    return run;
+}
+
+void SqliteStore::StartLive(const LiveRun& run) {
+    std::lock_guard lock(mutex_);
+    Statement insert(db_, "INSERT INTO live_runs (live_token_hash, name, name_key, token_hash, new_token_hash, t0, "
+                          "recording, chunks, checked, final, status, reason, run_id) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, '', 0, 0, 'open', '', 0)");
+    insert.Bind(1, run.liveTokenHash).Bind(2, run.name).Bind(3, run.nameKey).Bind(4, run.tokenHash);
+    insert.Bind(5, run.newTokenHash).Bind(6, run.t0).BindBlob(7, "").Run();
+}
+
+std::optional<LiveRun> SqliteStore::FindLive(std::string_view liveTokenHash) {
+    std::lock_guard lock(mutex_);
+    Statement select(db_, std::string(kLiveColumns) + "WHERE live_token_hash = ?");
+    select.Bind(1, liveTokenHash);
+    if (!select.Step()) return std::nullopt;
+    return ReadLive(select);
+}
+
+std::optional<LiveRun> SqliteStore::UpdateLive(std::string_view liveTokenHash,
+                                               const std::function<bool(LiveRun&)>& change) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement select(db_, std::string(kLiveColumns) + "WHERE live_token_hash = ?");
+    select.Bind(1, liveTokenHash);
+    if (!select.Step()) return std::nullopt;
+    LiveRun run = ReadLive(select);
+    if (!change(run)) return run;
+    Statement update(db_, "UPDATE live_runs SET recording = ?, chunks = ?, checked = ?, final = ?, status = ?, "
+                          "reason = ?, run_id = ?, lease_owner = NULL, lease_until = NULL WHERE id = ?");
+    update.BindBlob(1, run.recording).Bind(2, JoinChunks(run.chunks)).Bind(3, run.checked);
+    update.Bind(4, run.final ? 1 : 0).Bind(5, run.status).Bind(6, run.reason).Bind(7, run.run).Bind(8, run.id).Run();
+    transaction.Commit();
+    return run;
+}
+
+std::optional<LiveRun> SqliteStore::ClaimLive(const std::string& owner, double leaseSeconds) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement select(db_, std::string(kLiveColumns) +
+                              "WHERE status = 'open' AND (final = 1 OR checked < length(recording)) "
+                              "AND (lease_owner IS NULL OR lease_until < " + kUnixNow + ") ORDER BY id LIMIT 1");
+    if (!select.Step()) {
+        transaction.Commit();
+        return std::nullopt;
+    }
+    LiveRun run = ReadLive(select);
+    Statement take(db_, std::string("UPDATE live_runs SET lease_owner = ?, lease_until = ") + kUnixNow +
+                            " + ? WHERE id = ?");
+    take.Bind(1, owner).Bind(2, leaseSeconds).Bind(3, run.id).Run();
+    transaction.Commit();
+    return run;
 }
 
 }  // namespace hopwick::board

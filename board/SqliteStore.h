@@ -46,6 +46,12 @@ public:
     std::vector<RunRecord> Runs() override;
     bool ImportPlayer(const Player& player) override;
     bool ImportRun(const RunRecord& run, const std::string& recording) override;
+    double Now() override;
+    void StartLive(const LiveRun& run) override;
+    std::optional<LiveRun> FindLive(std::string_view liveTokenHash) override;
+    std::optional<LiveRun> UpdateLive(std::string_view liveTokenHash,
+                                      const std::function<bool(LiveRun&)>& change) override;
+    std::optional<LiveRun> ClaimLive(const std::string& owner, double leaseSeconds) override;
 
     // The schema's version: the number of migrations applied.
     int SchemaVersion();
@@ -57,6 +63,7 @@ private:
     void InsertVerification(RunId id, std::int64_t playerId, const Verification& verification);
     std::vector<Verification> VerificationsOf(RunId id);
     void RejectFailed(RunId id, int rules, const std::string& reason);
+    LiveRun ReadLive(Statement& select);
     // Recomputes a player's best run on every board.
     void RefreshBests(std::int64_t playerId);
 

@@ -122,6 +122,27 @@ struct Claim {
     RunId id = 0;
     std::string recording;
     int attempt = 0;
+    bool live = false;  // a live run's: it ranks on the live board
+};
+
+// A live run: its recording as it arrived, each chunk stamped with the
+// board's clock, and what the workers found so far.
+struct LiveRun {
+    std::int64_t id = 0;
+    std::string liveTokenHash;
+    // The submission made of it when it passes.
+    std::string name;
+    std::string nameKey;
+    std::string tokenHash;
+    std::string newTokenHash;
+    double t0 = 0;  // the board's clock when the token was issued, in seconds
+    std::string recording;
+    std::vector<std::pair<std::int64_t, double>> chunks;  // each one's end and arrival
+    std::int64_t checked = 0;                             // bytes the workers re-ran
+    bool final = false;
+    std::string status = "open";  // open, failed or passed
+    std::string reason;
+    RunId run = 0;  // the ranked run it became
 };
 
 class Store {
@@ -162,6 +183,20 @@ public:
     // Puts every kept run back in the queue, behind new submissions, to be
     // verified under the workers' rules.
     virtual int QueueAll() = 0;
+
+    // Live runs. Now() is the database's clock (seconds since 1970), shared
+    // by every server on one store.
+    virtual double Now() = 0;
+    virtual void StartLive(const LiveRun& run) = 0;
+    virtual std::optional<LiveRun> FindLive(std::string_view liveTokenHash) = 0;
+    // Reads the live run, lets `change` alter it and keeps it, in one
+    // transaction; `change` returns false to keep nothing. nullopt for an
+    // unknown token.
+    virtual std::optional<LiveRun> UpdateLive(std::string_view liveTokenHash,
+                                              const std::function<bool(LiveRun&)>& change) = 0;
+    // An open live run with chunks or its end not yet re-run, held by
+    // `owner` for `leaseSeconds` (until UpdateLive changes it).
+    virtual std::optional<LiveRun> ClaimLive(const std::string& owner, double leaseSeconds) = 0;
 
     // Operators.
     virtual bool Remove(RunId id, const std::string& reason) = 0;

@@ -51,6 +51,12 @@ Verification VerifyRecording(std::string_view recording, int rules) {
     return verification;
 }
 
+Verification VerifyClaim(const Claim& claim, int rules) {
+    Verification verification = VerifyRecording(claim.recording, rules);
+    if (claim.live && verification.status == "verified") verification.category = "live";
+    return verification;
+}
+
 int VerifierRules() { return sim::kRules; }
 
 }  // namespace hopwick::board

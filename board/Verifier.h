@@ -16,6 +16,9 @@ inline constexpr std::size_t kMaxRecordingBytes = sim::kLargestRunBytes;
 // else rejected with the reason.
 Verification VerifyRecording(std::string_view recording, int rules);
 
+// A claimed run verified: a live run's win ranks on the live board.
+Verification VerifyClaim(const Claim& claim, int rules);
+
 // The rules version the linked verifier speaks (its line's rules=).
 int VerifierRules();
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "board/Live.h"
 #include "board/Verifier.h"
 
 namespace hopwick::board {
@@ -121,18 +122,25 @@ int RunWorker(Store& store, const WorkerLimits& limits, bool supervised) {
     const double leaseSeconds = limits.wallSeconds + 5.0;
     while (true) {
         std::optional<Claim> claim;
+        bool livework = false;
         try {
             claim = store.ClaimNext(owner, leaseSeconds, rules);
+            // Live runs' chunks between runs: each is a short re-run.
+            if (!claim) {
+                LimitCpuForOneRun(limits.cpuSeconds);
+                livework = WorkOnLive(store, owner, leaseSeconds);
+            }
         } catch (const StoreUnavailable& e) {
             std::cerr << "hopwick-board: worker: " << e.what() << '\n';
         }
+        if (livework) continue;
         if (!claim) {
             if (!AwaitWork(supervised)) return 0;
             continue;
         }
         if (supervised) Say("run " + std::to_string(claim->id));
         LimitCpuForOneRun(limits.cpuSeconds);
-        const Verification verification = VerifyRecording(claim->recording, rules);
+        const Verification verification = VerifyClaim(*claim, rules);
         try {
             store.Finish(*claim, owner, verification);
         } catch (const StoreUnavailable& e) {

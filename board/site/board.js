@@ -8,6 +8,7 @@ const CATEGORIES = [
   ['unassisted', 'Unassisted'],
   ['assisted', 'Assisted'],
   ['tool-assisted', 'Tool-assisted'],
+  ['live', 'Live'],
 ];
 const LEVELS = 4;
 const TICKS_PER_SECOND = 64;

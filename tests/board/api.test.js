@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 const yaml = require('js-yaml');
-const { startBoard, request, submit, settled } = require('./board.js');
+const { startBoard, request, submit, settled, sleep } = require('./board.js');
 
 const root = path.join(__dirname, '../..');
 const doc = yaml.load(fs.readFileSync(path.join(root, 'docs/board-api.yaml'), 'utf8'));
@@ -267,6 +267,33 @@ describe('a busy address', () => {
     } finally {
       await limited.stop();
     }
+  });
+});
+
+describe('a live run', () => {
+  // On the board's own clock: 37 s of play sent at once is ahead of it.
+  it('is held to the board\'s clock by the workers and says which rule it broke', async () => {
+    const started = await call(board, 'POST', '/api/live?name=Eve', { status: 201 });
+    const live = { Authorization: `Bearer ${started.json.live}` };
+    const firstLine = winning.slice(0, winning.indexOf('\n') + 1);
+    const taken = await call(board, 'POST', '/api/live/chunks?offset=0', { headers: live, body: firstLine, status: 200 });
+    assert.equal(taken.json.status, 'open');
+    await call(board, 'POST', `/api/live/chunks?offset=${firstLine.length}&final=true`, {
+      headers: live, body: winning.slice(firstLine.length), status: 200,
+    });
+    let state;
+    for (let i = 0; i < 100; i++) {
+      state = await call(board, 'GET', '/api/live', { headers: live, status: 200 });
+      if (state.json.status !== 'open') break;
+      await sleep(100);
+    }
+    assert.equal(state.json.status, 'failed');
+    assert.match(state.json.reason, /^ahead of the clock: \d+ ticks played after \d+\.\d\d s$/);
+    assert.equal(state.json.run, null);
+    const forged = { Authorization: 'Bearer forged' };
+    assert.equal((await call(board, 'GET', '/api/live', { headers: forged, status: 403 })).json.error, 'bad-token');
+    await call(board, 'POST', '/api/live/chunks?offset=0', { headers: forged, body: firstLine, status: 403 });
+    await call(board, 'POST', '/api/live?name=Ana', { status: 409 });
   });
 });
 

@@ -21,7 +21,7 @@ protected:
     TempDir dir;
     SqliteStore store{(dir.path() / "board.db").string()};
     int wakes = 0;
-    Api api{store, ApiOptions{0, "", "", (dir.path() / "site").string()}, [this] { ++wakes; }};
+    Api api{store, ApiOptions{0, "", "", (dir.path() / "site").string(), {}}, [this] { ++wakes; }};
 
     Response Call(const std::string& method, const std::string& target, const std::string& body = "",
                   const std::string& authorization = "") {
@@ -154,7 +154,7 @@ TEST_F(ApiTest, HostileRequestsGetAClearClientError) {
 }
 
 TEST_F(ApiTest, SubmissionsAreRefusedFromTheirHeadBeforeTheBodyIsRead) {
-    Api limited10{store, ApiOptions{10, "", "", ""}, nullptr};
+    Api limited10{store, ApiOptions{10, "", "", "", {}}, nullptr};
     RequestHead head{"POST", "/api/runs?name=ann", "192.0.2.7", kMaxRecordingBytes + 1, false};
     EXPECT_EQ(limited10.Admit(head)->status, 413);
     head.contentLength.reset();

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "BoardTestSupport.h"
+#include "support/Scenarios.h"
+#include "board/Api.h"
+#include "board/Live.h"
+#include "board/Verifier.h"
 #include "board/Identity.h"
 #include "board/PostgresStore.h"
 #include "board/SqliteStore.h"
@@ -288,6 +294,153 @@ TEST_P(StoreTest, OpeningAgainKeepsEverythingAndMigratesOnce) {
     EXPECT_EQ(store->FindRun(1)->verifications.at(0).ticks, 2000);
     EXPECT_EQ(store->Players().size(), 1u);
 }
+
+
+// Live runs by a scripted client on a planned clock: the API's answers, the
+// workers' re-runs, and the live board, on each store.
+class LiveRunTest : public StoreTest {
+protected:
+    // Where a scripted player is: the clock's seconds since the token.
+    struct Plan {
+        std::string name;
+        std::function<double(double)> wallAt;  // game seconds played -> seconds since the token
+        int skipChunk = -1;                    // a chunk never sent
+        std::string failure;                   // the reason's start; empty: ranks live
+    };
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped()) return;
+        ApiOptions options;
+        options.submitRate = 0;
+        options.clock = [this] { return now; };
+        api = std::make_unique<Api>(*store, options, nullptr);
+    }
+
+    Response Call(const std::string& method, const std::string& target, const std::string& body = "",
+                  const std::string& authorization = "") {
+        Request request{{method, target, "192.0.2.1", body.size(), false}, authorization, body};
+        if (std::optional<Response> refused = api->Admit(request.head)) return *refused;
+        return api->Handle(request);
+    }
+
+    // What the workers do, up to an empty queue.
+    void Work() {
+        while (true) {
+            if (const std::optional<Claim> claim = store->ClaimNext("test:1", 30, 1)) {
+                store->Finish(*claim, "test:1", VerifyClaim(*claim, 1));
+            } else if (!WorkOnLive(*store, "test:1", 30)) {
+                return;
+            }
+        }
+    }
+
+    // The winning replay in chunks of about 2 s of game time, each sent when
+    // the plan has played it; the workers keep up between chunks. The last
+    // answer.
+    nlohmann::json Play(const Plan& plan, const std::string& liveToken) {
+        const std::string recording = ScenarioText("replay_win.sim");
+        std::vector<std::pair<std::size_t, double>> chunks;  // end, game seconds
+        std::int64_t ticks = 0;
+        double chunkStart = 0;
+        for (std::size_t at = 0; at < recording.size();) {
+            const std::size_t end = std::min(recording.find('\n', at), recording.size() - 1) + 1;
+            if (recording.compare(at, 5, "tick ") == 0) ticks += std::stoll(recording.substr(at + 5, end - at - 5));
+            const double seconds = static_cast<double>(ticks) / 64;
+            if (seconds - chunkStart >= 2 || end == recording.size()) {
+                chunks.emplace_back(end, seconds);
+                chunkStart = seconds;
+            }
+            at = end;
+        }
+        nlohmann::json answer;
+        std::size_t sent = 0;
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            const auto [end, seconds] = chunks[i];
+            now = t0 + plan.wallAt(seconds);
+            if (static_cast<int>(i) != plan.skipChunk) {
+                const bool last = i + 1 == chunks.size();
+                const Response response =
+                    Call("POST", "/api/live/chunks?offset=" + std::to_string(sent) + (last ? "&final=true" : ""),
+                         recording.substr(sent, end - sent), "Bearer " + liveToken);
+                EXPECT_EQ(response.status, 200) << plan.name << ": " << response.body;
+                answer = nlohmann::json::parse(response.body);
+            }
+            sent = end;
+            Work();
+            if (answer.value("status", "") == "failed") break;
+        }
+        return nlohmann::json::parse(Call("GET", "/api/live", "", "Bearer " + liveToken).body);
+    }
+
+    std::unique_ptr<Api> api;
+    double t0 = 1'000'000;
+    double now = t0;
+};
+
+TEST_P(LiveRunTest, AnHonestRunRanksLiveAndSlowPausedGappedOrEarlyRunsDoNot) {
+    const Plan plans[] = {
+        {"on time", [](double s) { return s + 0.3; }, -1, ""},
+        {"at half speed", [](double s) { return 2 * s; }, -1, "too late: 0:37.00 of play arrived after 7"},
+        {"paused 5 s", [](double s) { return s < 10 ? s : s + 5; }, -1, "too late"},
+        {"a chunk missing", [](double s) { return s; }, 3, "a chunk is missing: bytes "},
+        {"ahead of the clock", [](double s) { return s / 2; }, -1, "ahead of the clock: "},
+    };
+    std::string honestToken;
+    for (const Plan& plan : plans) {
+        now = t0;
+        std::string name = plan.name;
+        std::replace(name.begin(), name.end(), ' ', '+');
+        const Response started = Call("POST", "/api/live?name=" + name);
+        ASSERT_EQ(started.status, 201) << plan.name << ": " << started.body;
+        const nlohmann::json start = nlohmann::json::parse(started.body);
+        if (plan.failure.empty()) honestToken = start["token"].get<std::string>();
+        const nlohmann::json end = Play(plan, start["live"].get<std::string>());
+        if (plan.failure.empty()) {
+            EXPECT_EQ(end["status"], "passed") << plan.name << ": " << end.dump();
+            ASSERT_TRUE(end["run"].is_number()) << plan.name;
+            const std::optional<RunRecord> run = store->FindRun(end["run"].get<RunId>());
+            ASSERT_TRUE(run && !run->verifications.empty());
+            EXPECT_EQ(run->verifications.front().category, "live");
+        } else {
+            EXPECT_EQ(end["status"], "failed") << plan.name << ": " << end.dump();
+            EXPECT_TRUE(end["reason"].get<std::string>().starts_with(plan.failure)) << plan.name << ": " << end.dump();
+            EXPECT_TRUE(end["run"].is_null()) << plan.name;
+        }
+    }
+    const std::vector<BoardEntry> live = store->Board(BoardKey{"live", 0, 1}, 10);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].name, "on time");
+    EXPECT_EQ(live[0].ticks, 2368);
+    EXPECT_TRUE(store->Board(BoardKey{"unassisted", 0, 1}, 10).empty());
+    // The ordinary board still takes the same inputs.
+    EXPECT_EQ(Call("POST", "/api/runs?name=on+time", ScenarioText("replay_win.sim"), "Bearer " + honestToken).status,
+              202);
+}
+
+TEST_P(LiveRunTest, ForgedTokensAndDifferingOverlapsAreRefused) {
+    const nlohmann::json start = nlohmann::json::parse(Call("POST", "/api/live?name=Cy").body);
+    const std::string token = "Bearer " + start["live"].get<std::string>();
+    EXPECT_EQ(Call("POST", "/api/live/chunks?offset=0", "keydown 39\n", "Bearer forged").status, 403);
+    EXPECT_EQ(Call("GET", "/api/live", "", "Bearer forged").status, 403);
+    EXPECT_EQ(Call("POST", "/api/live/chunks?offset=0", "keydown 39\n").status, 401);
+    EXPECT_EQ(Call("POST", "/api/live/chunks", "keydown 39\n", token).status, 400);
+    // The same bytes again are fine; other bytes at a known place fail it.
+    EXPECT_EQ(Call("POST", "/api/live/chunks?offset=0", "keydown 39\ntick 10\n", token).status, 200);
+    EXPECT_EQ(nlohmann::json::parse(Call("POST", "/api/live/chunks?offset=11", "tick 10\ntick 5\n", token).body)["status"],
+              "open");
+    const nlohmann::json differs =
+        nlohmann::json::parse(Call("POST", "/api/live/chunks?offset=11", "tick 99\n", token).body);
+    EXPECT_EQ(differs["status"], "failed");
+    EXPECT_EQ(differs["reason"], "a chunk differs from the bytes the board has at 11");
+    // A name that is someone's needs its token before the run starts.
+    EXPECT_EQ(Call("POST", "/api/runs?name=Dee", ScenarioText("replay_win.sim")).status, 202);
+    EXPECT_EQ(nlohmann::json::parse(Call("POST", "/api/live?name=dee").body)["error"], "name-taken");
+    EXPECT_EQ(nlohmann::json::parse(Call("POST", "/api/live?name=dee", "", "Bearer wrong").body)["error"], "bad-token");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LiveRunTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& param) { return param.param; });
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& param) { return param.param; });

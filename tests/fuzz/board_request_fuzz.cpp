@@ -29,7 +29,7 @@ SqliteStore& Store() {
 }
 
 Api& TheApi() {
-    static Api api(Store(), ApiOptions{0, "https://portal.example", "", ""}, nullptr);
+    static Api api(Store(), ApiOptions{0, "https://portal.example", "", "", {}}, nullptr);
     return api;
 }
 
