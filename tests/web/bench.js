@@ -19,11 +19,10 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { launchBrowser } = require('./browser.js');
 const { serve } = require('../../web/serve.js');
 
 const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web/site');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const loads = Number(process.argv[2] || 7);
 const playSeconds = Number(process.argv[3] || 10);
 const runs = Number(process.argv[4] || 3);
@@ -128,7 +127,7 @@ async function main() {
   const server = await serve(site);
   const blankFolder = blankSite();
   const blank = await serve(blankFolder);
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+  const browser = await launchBrowser();
   try {
     // One load first, so that the server has compressed its files.
     await (await open(browser, server.url)).context.close();

@@ -12,11 +12,10 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
-const puppeteer = require('puppeteer-core');
+const { launchBrowser } = require('./browser.js');
 const { startBoard, submit, settled } = require('../board/board.js');
 
 const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web/site');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const winning = fs.readFileSync(path.join(__dirname, '../sim/scenarios/replay_win.sim'), 'utf8');
 const HOSTILE = '<img src=x onerror=alert(1)>';
 
@@ -31,12 +30,7 @@ before(async () => {
   assert.equal((await settled(board, runId)).status, 'verified');
   // The name rules refuse such a name; the store is written directly.
   execFileSync('sqlite3', [board.db, `UPDATE players SET name = '${HOSTILE}' WHERE name_key = 'stand in'`]);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    // CI runs as root, where Chromium's sandbox cannot start.
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {

@@ -10,11 +10,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
-const puppeteer = require('puppeteer-core');
+const { launchBrowser } = require('./browser.js');
 const { serve } = require('../../web/serve.js');
 
 const site = process.env.HOPWICK_WEB_DIR || path.join(__dirname, '../../build/web/site');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const HOW_TO_PLAY = [
   'Objective of Game:',
@@ -43,12 +42,7 @@ let browser;
 
 before(async () => {
   server = await serve(site);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    // CI runs as root, where Chromium's sandbox cannot start.
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {

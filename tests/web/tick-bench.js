@@ -13,13 +13,12 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { launchBrowser } = require('./browser.js');
 const { serve } = require('../../web/serve.js');
 
 const [nativeSim, simModule] = process.argv.slice(2, 4);
 const ticks = Number(process.argv[4] || 4000000);
 const runs = Number(process.argv[5] || 3);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const script = `tick ${ticks}\n`;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -42,7 +41,7 @@ async function main() {
   fs.writeFileSync(path.join(folder, 'index.html'), '<!DOCTYPE html><meta charset="utf-8"><script src="sim.js"></script>');
   fs.writeFileSync(path.join(folder, 'run.sim'), script);
   const server = await serve(folder);
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+  const browser = await launchBrowser();
   const createHopwickSim = require(path.resolve(simModule));
   const times = { native: [], node: [], chromium: [] };
   const cpu = { native: [], node: [] };
