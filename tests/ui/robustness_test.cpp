@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -117,23 +118,32 @@ INSTANTIATE_TEST_SUITE_P(Help, RobustBoxes, ::testing::Values("mnuHTP", "mnuAbou
 struct EndingCase {
     const char* name;
     std::function<void(Game&)> setUp;
+    QString title;
+    QString text;
 };
 
 class RobustEndingBoxes : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
+    const EndingCase& c = GetParam();
     GameWindow form(GameWindow::Ticking::On);
     ShowActive(form);
+    QSignalSpy ended(&form, &GameWindow::programEnded);
     ASSERT_TRUE(WaitFor([&] { return form.tickCount() > 0; }));
     bool opened = false;
     Intruders seen;
-    AnswerNextBox([&](QMessageBox&) {
+    AnswerNextBox([&](QMessageBox& box) {
         opened = true;
+        EXPECT_EQ(box.windowTitle(), c.title);
+        EXPECT_EQ(box.text(), c.text);
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box.buttons().size(), 1);
         Intrude(form, seen);
     });
-    GetParam().setUp(form.game());  // between ticks: the next tick opens the box
-    ASSERT_TRUE(WaitFor([&] { return form.game().Ended() && !form.isVisible(); }));
+    c.setUp(form.game());  // between ticks: the next tick opens the box
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(form.game().Ended());
     ExpectNothingRan(seen);
     const auto ticks = form.tickCount();
     QTest::qWait(60);
@@ -143,7 +153,8 @@ TEST_P(RobustEndingBoxes, TheBoxOfATickHoldsOffEverythingThenTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, RobustEndingBoxes,
-    ::testing::Values(EndingCase{"GameOver", test::LoseOnTheNextTick}, EndingCase{"Win", test::WinOnTheNextTick}),
+    ::testing::Values(EndingCase{"GameOver", test::LoseOnTheNextTick, "Game Over", "You Lose"},
+                      EndingCase{"Win", test::WinOnTheNextTick, "YOU WIN!!!!!", "Congradulations!!! :D"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What the key handlers write.
