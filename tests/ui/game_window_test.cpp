@@ -446,12 +446,13 @@ TEST(WindowTicks, RunAtSixtyFourASecondWithoutRunningAhead) {
     const auto start = form.tickCount();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(1000);
+    QTest::qWait(2000);
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double ticks = static_cast<double>(form.tickCount() - start);
-    // Never ahead of the schedule; a loaded machine may fall behind.
+    // Never ahead of the schedule; a stall of the machine lets a few ticks go,
+    // never a rate much below 64.
     EXPECT_LE(ticks, seconds * 64 + 4);
-    EXPECT_GE(ticks, seconds * 64 * 0.5);
+    EXPECT_GE(ticks, seconds * 64 * 0.9);
 }
 
 TEST(WindowSurface, ShowsExactlyWhatThePainterRenders) {
