@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "control/Controller.h"
 #include "session/Playback.h"
 #include "session/Recorder.h"
 #include "script/Simulator.h"
@@ -101,6 +102,27 @@ TEST(WindowReplay, IsWatchedNotPlayed) {
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return window.replayOver(); }));
     EXPECT_FALSE(window.isVisible());
+}
+
+// A run watched from the records (not --play) ends with Escape back to a
+// fresh game, and New Game works again afterwards.
+TEST(WindowReplay, AWatchEndsWithEscapeBackToAGame) {
+    GameWindow window;
+    ShowActive(window);
+    ASSERT_TRUE(window.controller().PlayReplay("keydown 39\ntick 100000\n", "Records", ReplayEnd::BackToGame));
+    ASSERT_TRUE(WaitFor([&] { return window.game().XSpeed == 50; }));
+    EXPECT_FALSE(window.findChild<QAction*>("mnuHTP")->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.session().Replaying());
+    EXPECT_EQ(window.game().XSpeed, 0) << "a fresh game, no key held";
+    const auto ticks = window.tickCount();
+    EXPECT_TRUE(WaitFor([&] { return window.tickCount() > ticks + 3; })) << "the game plays";
+    QTest::keyPress(&window, Qt::Key_Right);
+    EXPECT_EQ(window.game().XSpeed, 50) << "the player's keys play again";
+    QTest::keyRelease(&window, Qt::Key_Right);
+    EXPECT_TRUE(window.findChild<QAction*>("mnuNewGame")->isEnabled());
 }
 
 }  // namespace
