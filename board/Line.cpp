@@ -105,4 +105,20 @@ std::vector<std::int64_t> LevelTicks(const LineFacts& facts) {
     return levels;
 }
 
+std::string JoinSplits(const std::vector<std::int64_t>& splits) {
+    std::string text;
+    for (const std::int64_t split : splits) text += (text.empty() ? "" : ",") + std::to_string(split);
+    return text;
+}
+
+std::vector<std::int64_t> ReadSplits(std::string_view text) {
+    std::vector<std::int64_t> splits;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        splits.push_back(std::stoll(std::string(text.substr(0, comma))));
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    }
+    return splits;
+}
+
 }  // namespace hopwick::board

@@ -35,4 +35,8 @@ std::vector<std::int64_t> LevelTicks(const LineFacts& facts);
 
 inline constexpr int kLevels = 4;
 
+// Splits as the stores keep them: "332,690,1048,1562", empty for none.
+std::string JoinSplits(const std::vector<std::int64_t>& splits);
+std::vector<std::int64_t> ReadSplits(std::string_view text);
+
 }  // namespace hopwick::board

@@ -146,22 +146,6 @@ bool Unavailable(int code) {
     throw std::runtime_error(message);
 }
 
-std::string JoinSplits(const std::vector<std::int64_t>& splits) {
-    std::string text;
-    for (const std::int64_t split : splits) text += (text.empty() ? "" : ",") + std::to_string(split);
-    return text;
-}
-
-std::vector<std::int64_t> ReadSplits(std::string_view text) {
-    std::vector<std::int64_t> splits;
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        splits.push_back(std::stoll(std::string(text.substr(0, comma))));
-        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
-    }
-    return splits;
-}
-
 }  // namespace
 
 class SqliteStore::Statement {
@@ -375,21 +359,34 @@ constexpr const char* kRunColumns =
 
 }  // namespace
 
+Player SqliteStore::ReadPlayer(Statement& select) {
+    return Player{select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4) != 0, select.Text(5)};
+}
+
+std::vector<RunRecord> SqliteStore::RunsWhere(std::string_view condition, std::optional<std::int64_t> key) {
+    Statement select(db_, std::string(kRunColumns) + std::string(condition) + " ORDER BY r.id");
+    if (key) select.Bind(1, *key);
+    std::vector<RunRecord> runs;
+    while (select.Step()) {
+        RunRecord run;
+        run.id = select.Int(0);
+        run.playerId = select.Int(1);
+        run.name = select.Text(2);
+        run.identity = select.Text(3);
+        run.submittedAt = select.Text(4);
+        if (!select.IsNull(5)) run.removedReason = select.Text(5);
+        run.queued = select.Int(6) != 0;
+        runs.push_back(std::move(run));
+    }
+    for (RunRecord& run : runs) run.verifications = VerificationsOf(run.id);
+    return runs;
+}
+
 std::optional<RunRecord> SqliteStore::FindRun(RunId id) {
     std::lock_guard lock(mutex_);
-    Statement select(db_, std::string(kRunColumns) + "WHERE r.id = ?");
-    select.Bind(1, id);
-    if (!select.Step()) return std::nullopt;
-    RunRecord run;
-    run.id = select.Int(0);
-    run.playerId = select.Int(1);
-    run.name = select.Text(2);
-    run.identity = select.Text(3);
-    run.submittedAt = select.Text(4);
-    if (!select.IsNull(5)) run.removedReason = select.Text(5);
-    run.queued = select.Int(6) != 0;
-    run.verifications = VerificationsOf(id);
-    return run;
+    std::vector<RunRecord> runs = RunsWhere("WHERE r.id = ?", id);
+    if (runs.empty()) return std::nullopt;
+    return std::move(runs.front());
 }
 
 std::optional<std::string> SqliteStore::Recording(RunId id) {
@@ -405,27 +402,12 @@ std::optional<Player> SqliteStore::FindPlayer(std::string_view nameKey) {
     Statement select(db_, "SELECT id, name, name_key, token_hash, banned, created_at FROM players WHERE name_key = ?");
     select.Bind(1, nameKey);
     if (!select.Step()) return std::nullopt;
-    return Player{select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4) != 0, select.Text(5)};
+    return ReadPlayer(select);
 }
 
 std::vector<RunRecord> SqliteStore::PlayerRuns(std::int64_t playerId) {
     std::lock_guard lock(mutex_);
-    Statement select(db_, std::string(kRunColumns) + "WHERE r.player_id = ? ORDER BY r.id");
-    select.Bind(1, playerId);
-    std::vector<RunRecord> runs;
-    while (select.Step()) {
-        RunRecord run;
-        run.id = select.Int(0);
-        run.playerId = select.Int(1);
-        run.name = select.Text(2);
-        run.identity = select.Text(3);
-        run.submittedAt = select.Text(4);
-        if (!select.IsNull(5)) run.removedReason = select.Text(5);
-        run.queued = select.Int(6) != 0;
-        runs.push_back(std::move(run));
-    }
-    for (RunRecord& run : runs) run.verifications = VerificationsOf(run.id);
-    return runs;
+    return RunsWhere("WHERE r.player_id = ?", playerId);
 }
 
 int SqliteStore::CurrentRules() {
@@ -698,31 +680,14 @@ std::vector<Player> SqliteStore::Players() {
     Statement select(db_, "SELECT id, name, name_key, token_hash, banned, created_at FROM players ORDER BY id");
     std::vector<Player> players;
     while (select.Step()) {
-        players.push_back(
-            Player{select.Int(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4) != 0, select.Text(5)});
+        players.push_back(ReadPlayer(select));
     }
     return players;
 }
 
 std::vector<RunRecord> SqliteStore::Runs() {
-    std::vector<RunRecord> runs;
-    {
-        std::lock_guard lock(mutex_);
-        Statement select(db_, std::string(kRunColumns) + "ORDER BY r.id");
-        while (select.Step()) {
-            RunRecord run;
-            run.id = select.Int(0);
-            run.playerId = select.Int(1);
-            run.name = select.Text(2);
-            run.identity = select.Text(3);
-            run.submittedAt = select.Text(4);
-            if (!select.IsNull(5)) run.removedReason = select.Text(5);
-            run.queued = select.Int(6) != 0;
-            runs.push_back(std::move(run));
-        }
-        for (RunRecord& run : runs) run.verifications = VerificationsOf(run.id);
-    }
-    return runs;
+    std::lock_guard lock(mutex_);
+    return RunsWhere("", std::nullopt);
 }
 
 bool SqliteStore::ImportPlayer(const Player& player) {

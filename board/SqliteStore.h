@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include "board/Store.h"
@@ -62,8 +64,11 @@ private:
     void Migrate();
     void InsertVerification(RunId id, std::int64_t playerId, const Verification& verification);
     std::vector<Verification> VerificationsOf(RunId id);
+    // Runs with their players and verifications; `key` binds the condition's one ?.
+    std::vector<RunRecord> RunsWhere(std::string_view condition, std::optional<std::int64_t> key);
     void RejectFailed(RunId id, int rules, const std::string& reason);
     LiveRun ReadLive(Statement& select);
+    static Player ReadPlayer(Statement& select);
     // Recomputes a player's best run on every board.
     void RefreshBests(std::int64_t playerId);
 
