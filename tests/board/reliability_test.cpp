@@ -52,6 +52,8 @@ bool AllVerified(unsigned short port, const std::map<RunId, std::string>& ids, i
 std::string IntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    // Workers that were stopped with the server may hold the file a moment longer.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
     std::string result = sqlite3_step(statement) == SQLITE_ROW
