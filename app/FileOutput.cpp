@@ -16,6 +16,19 @@ constexpr std::size_t kMostPending = 8192;
 
 FileOutput::~FileOutput() { Close(); }
 
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 void FileOutput::Close() {
     if (fd_ < 0) return;
     Flush();
@@ -33,17 +46,12 @@ void FileOutput::Write(std::string_view text) {
 
 void FileOutput::Flush() {
     if (!fault_.empty()) return;
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-        const ssize_t written = fd_ < 0 ? -1 : ::write(fd_, pending_.data() + done, pending_.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            fault_ = fd_ < 0 ? "no file" : written == 0 ? "nothing written" : std::strerror(errno);
-            break;
-        }
-        done += static_cast<std::size_t>(written);
+    if (fd_ < 0) {
+        fault_ = "no file";
+    } else if (!WriteAll(fd_, pending_)) {
+        fault_ = std::strerror(errno);
     }
-    pending_.erase(0, done);
+    pending_.clear();
 }
 
 }  // namespace hopwick

@@ -7,6 +7,10 @@
 
 namespace hopwick {
 
+// Writes all of `text` to `fd`, through short and interrupted writes; false,
+// with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view text);
+
 // A recording's file, over a file descriptor it owns. What is written goes
 // out at each flush, or once much is pending; a write that fails (a full
 // disk) leaves the bytes written before it in the file, keeps the reason

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/FileOutput.h"
 #include "base/Files.h"
 #include "script/Verify.h"
 
@@ -20,17 +21,6 @@ namespace {
 constexpr std::size_t kLargestIndex = 1024 * 1024;
 
 std::string Reason() { return std::strerror(errno); }
-
-// Writes all of `text` to `fd`, through short writes.
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Flushes the folder, so that a rename in it survives a power cut.
 bool SyncFolder(const std::filesystem::path& folder) {
